@@ -56,7 +56,7 @@ class Machine {
   int screenMode() const { return mode_; }  // 0 text, 8 or 9 graphics
   GraphicsScreen& graphics() { return graphics_; }
   const GraphicsScreen& graphics() const { return graphics_; }
-  const FontSet& fonts();
+  const FontSet& fonts() const;  // loaded on first use
 
   // --- printing state ------------------------------------------------------
   const CursorState& cursor() const { return cursor_; }
@@ -98,8 +98,9 @@ class Machine {
   // The step boundary: takes pending input from the display, records trapped
   // keys, runs a recorded trap handler, presents the screen.
   void step();
-  // A step boundary that waits up to timeoutMs for input first (0: no wait).
-  void idle(int timeoutMs);
+  // A step boundary that waits up to timeoutMs for input first. `wantsKey`
+  // says the program is looking for a key (a scripted key is handed out only then).
+  void idle(int timeoutMs, bool wantsKey);
   void sleepSeconds(int seconds);
   // One frame of an animation, paced by the display.
   void animationFrame();
@@ -139,10 +140,12 @@ class Machine {
   std::unique_ptr<Display> display_;
   TextMemory text_{};
   GraphicsScreen graphics_;
-  std::unique_ptr<FontSet> fonts_;
+  mutable std::unique_ptr<FontSet> fonts_;
   int mode_ = 0;
   CursorState cursor_;
   std::uint8_t attribute_ = 0x07;
+  int foreground_ = 7;  // 0-31, 16-31 blinking
+  int background_ = 0;  // 0-7
   int graphicsColour_ = 15;
   int border_ = 0;
 
