@@ -1,0 +1,31 @@
+#pragma once
+// A fresh machine on the headless display for each test case.
+#include <memory>
+#include <string>
+
+#include "platform/code_page.h"
+#include "platform/headless_display.h"
+#include "platform/machine.h"
+
+namespace stabcrit::testing {
+
+struct HeadlessMachine {
+  HeadlessMachine() {
+    auto owned = std::make_unique<platform::HeadlessDisplay>();
+    display = owned.get();
+    machine = std::make_unique<platform::Machine>(std::move(owned));
+  }
+  platform::HeadlessDisplay* display;  // owned by the machine
+  std::unique_ptr<platform::Machine> machine;
+
+  // The characters of a screen row from `column` on, as UTF-8.
+  std::string rowText(int row, int column = 1, int count = 80) const {
+    std::string cp;
+    for (int c = column; c < column + count && c <= 80; ++c) cp += static_cast<char>(machine->charAt(row, c));
+    return platform::cp866ToUtf8(cp);
+  }
+};
+
+inline std::string cp866(const char* utf8) { return platform::utf8ToCp866(utf8); }
+
+}  // namespace stabcrit::testing
