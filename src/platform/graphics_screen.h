@@ -23,7 +23,8 @@ class GraphicsScreen {
   static constexpr int Columns = 80;
   static constexpr int Rows = 25;
 
-  // mode 8 or 9; the screen starts cleared to colour 0.
+  // mode 9, or 8 for any other value; the screen starts cleared to colour 0
+  // with the default EGA palette and the graphics cursor at its centre.
   void reset(int mode);
   int mode() const { return mode_; }
   int width() const { return 640; }
@@ -37,6 +38,8 @@ class GraphicsScreen {
   const std::array<std::uint8_t, 16>& palette() const { return palette_; }
   void setPaletteEntry(int entry, int value) { palette_[entry & 15] = static_cast<std::uint8_t>(value & 63); }
 
+  // Clears pixels and text grid to colour 0; the graphics cursor goes to the
+  // centre of the screen.
   void clear();
 
   // Drawing services; colours are taken modulo 16, coordinates rounded to the
@@ -44,8 +47,15 @@ class GraphicsScreen {
   void point(double x, double y, int colour);
   void line(double x1, double y1, double x2, double y2, int colour);
   void box(double x1, double y1, double x2, double y2, int colour);
-  // Turtle drawing from the graphics cursor; see the command letters U D L R E F G H, B, C.
+  // Turtle drawing from the graphics cursor: movements U D L R E F G H with
+  // an optional count (1 when absent), B in front of a movement moves without
+  // drawing, C n sets the drawing colour. Blanks, commas and semicolons are
+  // skipped; a letter it does not know is skipped with its number, so a
+  // drawing text never fails.
   void draw(std::string_view commands);
+  // The colour of turtle drawing until the next C command.
+  int drawColour() const { return drawColour_; }
+  void setDrawColour(int colour) { drawColour_ = static_cast<std::uint8_t>(colour & 15); }
 
   int cursorX() const { return cursorX_; }
   int cursorY() const { return cursorY_; }
@@ -58,12 +68,14 @@ class GraphicsScreen {
   const GraphicsTextCell& textCell(int row, int column) const { return text_[(row - 1) * Columns + (column - 1)]; }
 
  private:
-  void plot(int x, int y, std::uint8_t colour);
-  void drawLine(int x1, int y1, int x2, int y2, std::uint8_t colour);
+  void plot(std::int64_t x, std::int64_t y, std::uint8_t colour);
+  void drawLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, std::uint8_t colour);
+  void moveTurtle(std::int64_t dx, std::int64_t dy, bool drawing);
+  void homeCursor();
 
   int mode_ = 8;
   std::vector<std::uint8_t> pixels_ = std::vector<std::uint8_t>(640 * 200, 0);
-  std::array<std::uint8_t, 16> palette_{};
+  std::array<std::uint8_t, 16> palette_{0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
   std::array<GraphicsTextCell, Columns * Rows> text_{};
   int cursorX_ = 320;
   int cursorY_ = 100;
