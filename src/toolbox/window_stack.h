@@ -22,6 +22,19 @@ struct WindowRecord {
   std::int16_t slotStart = 0;
 };
 
+// One box of the growing animation: top-left cell and size.
+struct Box {
+  int row = 0;
+  int col = 0;
+  int height = 0;
+  int width = 0;
+  bool operator==(const Box&) const = default;
+};
+
+// The boxes the growing animation draws for a window, smallest first; the last
+// is the window itself. Empty for a window without rows or columns.
+std::vector<Box> explodeBoxes(int row, int col, int height, int width);
+
 // Draws a framed box (styles 1-5) or a filled rectangle (any other style);
 // nothing when height or width is 2 or less.
 void WBOX(platform::Machine& machine, int row, int col, int height, int width, int attr, int frame);
