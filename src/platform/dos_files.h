@@ -3,15 +3,26 @@
 // number in the current directory, the plain file copy, the directory listing
 // on the screen and the change of directory. Names are DOS names, mapped onto
 // the host directory by dos_names.h. Failures throw BasicError.
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace stabcrit::platform {
 
 class Machine;
+struct DosEntry;
+
+// The lines of a directory listing, for the listing service and its tests:
+// one 18-column entry per name (name padded to 8, "." and extension padded
+// together to 4, "<DIR> " or 6 blanks), four to a row.
+std::string directoryListingEntry(const DosEntry& entry);
+std::vector<std::string> directoryListingRows(const std::vector<DosEntry>& entries);
+// " 123456 Bytes free": the count as a number text, blank before and after.
+std::string freeBytesLine(std::uint64_t freeBytes);
 
 class DosFiles {
  public:
@@ -27,7 +38,7 @@ class DosFiles {
   float readNumber(int number);
   bool endOfFile(int number);  // all bytes read, or character 26 next
   void close(int number);
-  void closeAll();
+  void closeAll();  // never throws: a file that cannot be finished keeps its old contents
 
   // Copies the bytes of source onto destination, created or replaced through a
   // temporary file and a rename: a failed copy leaves the destination as it was.
@@ -35,7 +46,7 @@ class DosFiles {
   bool copyFile(std::string_view sourceDosName, std::string_view destinationDosName, std::string* why = nullptr);
 
   // Prints the DOS listing of the pattern ("*.DAT") at the machine's cursor;
-  // no match: error 53 after the first line end.
+  // no match: error 53 after the first line end. Hidden entries are left out.
   void listDirectory(Machine& machine, std::string_view pattern);
   void changeDirectory(std::string_view dosPath);  // missing: error 76
 

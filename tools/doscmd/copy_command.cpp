@@ -1,0 +1,167 @@
+#include "copy_command.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <system_error>
+
+#include "console_output.h"
+#include "platform/dos_names.h"
+#include "platform/replacement_file.h"
+
+namespace stabcrit::doscmd {
+namespace fs = std::filesystem;
+using platform::dosUpperCase;
+
+namespace {
+
+constexpr char EndOfText = 26;
+
+struct CopyRequest {
+  std::vector<std::string> sources;
+  std::optional<std::string> destination;
+  std::optional<bool> ascii;  // from /A or /B
+};
+
+// Sources joined by '+', then at most one destination.
+std::optional<CopyRequest> parseCopy(const std::vector<std::string>& arguments) {
+  CopyRequest request;
+  bool expectSource = true;
+  for (const std::string& word : arguments) {
+    if (word.size() == 2 && word[0] == '/') {
+      char option = static_cast<char>(word[1] & ~0x20);
+      if (option == 'A') request.ascii = true;
+      if (option == 'B') request.ascii = false;
+      continue;
+    }
+    if (word == "+") {
+      expectSource = true;
+    } else if (expectSource || request.sources.empty()) {
+      request.sources.push_back(word);
+      expectSource = false;
+    } else if (!request.destination) {
+      request.destination = word;
+    } else {
+      printLine("Too many parameters");
+      return std::nullopt;
+    }
+  }
+  if (request.sources.empty()) {
+    printLine("Required parameter missing");
+    return std::nullopt;
+  }
+  return request;
+}
+
+bool hasDirectoryPart(const std::string& name) {
+  platform::DosPath path = platform::splitDosPath(name);
+  return path.drive || path.absolute || !path.directories.empty();
+}
+
+std::optional<fs::path> findSource(const std::string& name) {
+  std::error_code ec;
+  if (auto here = platform::resolveDosName(name); here && fs::is_regular_file(*here, ec)) return here;
+  if (hasDirectoryPart(name)) return std::nullopt;
+  return platform::findDataFile(name);
+}
+
+std::optional<std::string> readBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return data;
+}
+
+// Where the copy goes: the destination named, inside it when it is a
+// directory; the first source of a join without destination (DOS appends to
+// it); the source's own name in the current directory otherwise.
+std::optional<fs::path> destinationPath(const CopyRequest& request, const fs::path& firstSource) {
+  std::string name = request.destination ? *request.destination
+                     : request.sources.size() > 1 ? request.sources.front()
+                                                  : platform::splitDosPath(request.sources.front()).name;
+  auto target = platform::targetFilePath(name);
+  std::error_code ec;
+  if (target && fs::is_directory(*target, ec)) return *target / firstSource.filename();
+  return target;
+}
+
+bool sameFile(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  return fs::equivalent(a, b, ec);
+}
+
+std::string messageFor(const std::system_error& e) {
+  switch (e.code().value()) {
+    case ENOSPC:
+    case EDQUOT:
+      return "Insufficient disk space";
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return "Access denied";
+    default:
+      return "File creation error";
+  }
+}
+
+int copied(int count) {
+  char line[40];
+  std::snprintf(line, sizeof line, "%9d file(s) copied", count);
+  printLine(line);
+  return count > 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int copyCommand(const std::vector<std::string>& arguments) {
+  auto request = parseCopy(arguments);
+  if (!request) return 1;
+  bool ascii = request->ascii.value_or(request->sources.size() > 1);
+
+  std::vector<fs::path> sources;
+  for (const std::string& name : request->sources) {
+    auto found = findSource(name);
+    if (!found) {
+      printLine("File not found - " + dosUpperCase(name));
+      return copied(0);
+    }
+    sources.push_back(*found);
+  }
+
+  auto target = destinationPath(*request, sources.front());
+  if (!target) {
+    printLine("Path not found");
+    return copied(0);
+  }
+  if (sources.size() == 1 && sameFile(sources.front(), *target)) {
+    printLine("File cannot be copied onto itself");
+    return copied(0);
+  }
+
+  std::string joined;
+  for (const fs::path& source : sources) {
+    auto bytes = readBytes(source);
+    if (!bytes) {
+      printLine("Access denied");
+      return copied(0);
+    }
+    joined += ascii ? bytes->substr(0, bytes->find(EndOfText)) : *bytes;
+  }
+  if (ascii) joined += EndOfText;
+
+  try {
+    platform::ReplacementFile out(*target);
+    out.write(joined);
+    out.commit();
+  } catch (const std::system_error& e) {
+    printLine(messageFor(e));
+    return copied(0);
+  }
+  return copied(1);
+}
+
+}  // namespace stabcrit::doscmd
