@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/basic_error.h"
+#include "platform/code_page.h"
 #include "platform/machine.h"
 #include "platform/program_lookup.h"
 #include "platform/vterm_screen.h"
@@ -406,7 +407,8 @@ class ChildRun {
 void runChildProgram(Machine& machine, std::string_view commandLine) {
   const int rows = machine.softKeyLineShown() ? Machine::Rows - 1 : Machine::Rows;
   const CommandProcessor processor = findCommandProcessor(hostProgramPlaces());
-  const ExecImage image = buildExecImage(processor, commandLine, rows);
+  // The command line is program text (CP866); the child reads UTF-8.
+  const ExecImage image = buildExecImage(processor, cp866TextToUtf8(commandLine), rows);
   PseudoTerminalChild child(image, rows);
   VtermScreen screen(machine, rows, [&child](std::string_view bytes) { child.write(bytes); });
   ChildRun(machine, child, screen).run();
