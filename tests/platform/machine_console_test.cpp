@@ -33,11 +33,11 @@ TEST(MachineConsole, PrintingWrapsAtColumn80AndScrollsRows1To24Only) {
   m.print("FIRST");
   m.locate(24, 75);
   m.print("0123456789", false);  // wraps from column 80 onto a new row 24
-  EXPECT_EQ(h.rowText(23, 75, 6), "01234");
-  EXPECT_EQ(h.rowText(24, 1, 5), "56789");
+  EXPECT_EQ(h.rowText(23, 75, 6), "012345");
+  EXPECT_EQ(h.rowText(24, 1, 5), "6789 ");
   EXPECT_EQ(h.rowText(25, 1, 6), "BOTTOM");
   EXPECT_EQ(m.cursor().row, 24);
-  EXPECT_EQ(m.cursor().column, 6);
+  EXPECT_EQ(m.cursor().column, 5);
   EXPECT_EQ(h.rowText(1, 1, 5), "     ") << "row 1 scrolled away";
 }
 
@@ -135,8 +135,9 @@ TEST(MachineKeyboard, TrappedF1RunsTheHandlerOnceAndNeverReachesTheRead) {
     h.display->feedScript("<F1>");
     m.waitUntilKeyAvailable();
     while (m.keyAvailable()) seenInHandler += m.inkey();
+    h.display->feedScript("a");
   });
-  h.display->feedScript("<F1> a");
+  h.display->feedScript("<F1>");
   m.waitUntilKeyAvailable();
   EXPECT_EQ(m.inkey(), "a");
   EXPECT_EQ(calls, 1);
@@ -149,12 +150,12 @@ TEST(MachineKeyboard, WaitingReadGivesZeroForAnExtendedKey) {
   EXPECT_EQ(h.machine->waitKeys(2), std::string("\0x", 2));
 }
 
-TEST(MachineKeyboard, CtrlBreakEndsTheProgramAtTheNextPrint) {
+TEST(MachineKeyboard, CtrlBreakEndsTheProgramInAKeyWait) {
   HeadlessMachine h;
   h.display->feedEvent(InputEvent{InputEvent::Kind::CtrlBreak, {}});
   h.display->feedScript("a");
-  h.machine->waitUntilKeyAvailable();
-  EXPECT_THROW(h.machine->print("x"), ProgramEnd);
+  EXPECT_THROW(h.machine->waitKeys(1), ProgramEnd);
+  EXPECT_EQ(h.display->pendingTokens(), 1u) << "the key after the break is never read";
 }
 
 TEST(MachineKeyboard, LineInputEditsAndTakesTheFirstField) {
@@ -182,7 +183,7 @@ TEST(MachineKeyboard, LineInputEditsAndTakesTheFirstField) {
 TEST(MachineKeyboard, LineInputShowsPromptEchoAndMovesToTheNextLine) {
   HeadlessMachine h;
   h.display->feedScript("ab <Enter>");
-  h.machine->lineInput("Имя");
+  h.machine->lineInput(cp866("Имя"));
   EXPECT_EQ(h.rowText(1, 1, 8), "Имя? ab ");
   EXPECT_EQ(h.machine->cursor().row, 2);
   EXPECT_EQ(h.machine->cursor().column, 1);
@@ -211,7 +212,7 @@ TEST(MachineControl, RuntimeErrorReportInLightGreyOnANewLine) {
   m.color(0, 0);
   m.print("abc", false);
   m.reportRuntimeError(53);
-  EXPECT_EQ(h.rowText(2, 1, 23), "Error 53  at pgm-ctr: ");
+  EXPECT_EQ(h.rowText(2, 1, 22), "Error 53  at pgm-ctr: ");
   EXPECT_EQ(m.attrAt(2, 1), 0x07);
 }
 
