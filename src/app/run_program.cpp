@@ -1,15 +1,30 @@
+#include "app/function_menu.h"
 #include "app/program.h"
-
+#include "graph/example_run.h"
 #include "platform/code_page.h"
 
 namespace stabcrit::app {
+namespace {
+
+MenuActions menuActions(Program& program) {
+  MenuActions actions;
+  actions.example = [&program] {
+    graph::runExample(program.machine, program.windows, program.keys, program.variables, program.roots);
+  };
+  actions.endOfWork = [&program] { endOfWork(program); };
+  return actions;
+}
+
+}  // namespace
 
 void runProgram(Program& program) {
   platform::Machine& machine = program.machine;
+  input::InitKeyCodes(program.keys);
+  program.menu.MenuItem.assign(11, std::string());
   machine.setSoftKeyLabel(1, platform::utf8ToCp866("Помощь"));
   machine.screen(0);
   machine.cls();
-  endOfWork(program);
+  runFunctionMenu(machine, program.windows, program.menu, program.variables.MenuChoice, menuActions(program));
 }
 
 void endOfWork(Program& program) {
