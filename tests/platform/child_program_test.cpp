@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -46,7 +47,7 @@ class ChildProgram : public ::testing::Test {
   void run(const std::string& commandLine) { machine.runCommandProcessor(commandLine); }
 
   // A file the child writes its process id into, to check it is gone afterwards.
-  std::string pidFile() const { return ::testing::TempDir() + "/child_program_pid"; }
+  std::string pidFile() const { return ::testing::TempDir() + "/child_program_pid." + std::to_string(getpid()); }
   bool processExists(const std::string& file) const {
     std::ifstream in(file);
     pid_t pid = 0;
@@ -209,7 +210,7 @@ TEST_F(ChildProgram, EndingWhileAChildWaitsLeavesNoChildBehind) {
 }
 
 TEST_F(ChildProgram, ACommandProcessorThatCannotBeStartedIsError5) {
-  const std::string notExecutable = ::testing::TempDir() + "/child_program_plain_file";
+  const std::string notExecutable = ::testing::TempDir() + "/child_program_plain_file." + std::to_string(getpid());
   std::ofstream(notExecutable) << "not a program\n";
   chmod(notExecutable.c_str(), 0644);
   for (const std::string& target : {std::string("/nonexistent/command.com"), notExecutable, ::testing::TempDir()}) {
