@@ -26,12 +26,13 @@ namespace {
 
 const std::string DataDirectory = STABCRIT_TEST_DATA;
 
-// Sets COMSPEC for one test and puts the host's value back afterwards.
+// Sets (or unsets) COMSPEC for one test and puts the host's value back afterwards.
 class ComspecOverride {
  public:
-  explicit ComspecOverride(const std::string& value) {
+  explicit ComspecOverride(const std::optional<std::string>& value) {
     if (const char* old = std::getenv("COMSPEC")) saved_ = old;
-    setenv("COMSPEC", value.c_str(), 1);
+    if (value) setenv("COMSPEC", value->c_str(), 1);
+    else unsetenv("COMSPEC");
   }
   ~ComspecOverride() {
     if (saved_) setenv("COMSPEC", saved_->c_str(), 1);
@@ -223,6 +224,14 @@ TEST_F(ChildProgram, ACommandProcessorThatCannotBeStartedIsError5) {
       EXPECT_NE(std::string(e.what()).find(target), std::string::npos) << e.what();
     }
   }
+}
+
+TEST_F(ChildProgram, WithoutComspecTheBundledDoscmdRunsTheCommand) {
+  const std::string bundled = std::string(STABCRIT_BUILD_BIN_DIR) + "/doscmd";
+  if (access(bundled.c_str(), X_OK) != 0) GTEST_SKIP() << "doscmd is not built beside the tests";
+  ComspecOverride none(std::nullopt);
+  run("nosuchprogram");
+  EXPECT_EQ(h.rowText(1, 1, 25), "Bad command or file name ");
 }
 
 }  // namespace
