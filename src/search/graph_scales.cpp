@@ -29,8 +29,8 @@ GraphExtents graphExtents(std::span<const float> samples) {
 
 GraphScales graphScales(int sampleCount, const GraphExtents& extents) {
   GraphScales scales;
-  const long double span = static_cast<long double>(std::fabs(extents.BottomValue)) +
-                           std::fabs(extents.TopValue);
+  const long double span =
+      static_cast<long double>(std::fabs(extents.BottomValue)) + std::fabs(extents.TopValue);
   if (sampleCount > 0) scales.XScale = static_cast<float>(620.0L / sampleCount);
   if (span > 0) scales.YScale = static_cast<float>(70 / span);
   scales.hasBars = sampleCount > 0 && span > 0;

@@ -28,9 +28,9 @@ SamplingOutcome sampleFunction(float xmin, float xmax, float step, std::span<flo
 SamplingOutcome sampleExample(int item, state::ProgramVariables& variables,
                               const PassCallback& afterPass) {
   exampleText(item);  // rejects an item that is not an example before anything is changed
-  const SamplingOutcome outcome =
-      sampleFunction(variables.Xmin, variables.Xmax, variables.Step, variables.SampleValues,
-                     [item](float x) { return exampleValue(item, x); }, afterPass);
+  const SamplingOutcome outcome = sampleFunction(
+      variables.Xmin, variables.Xmax, variables.Step, variables.SampleValues,
+      [item](float x) { return exampleValue(item, x); }, afterPass);
   variables.SampleCount = static_cast<std::int16_t>(outcome.count);
   return outcome;
 }

@@ -37,9 +37,9 @@ TEST(BuiltInExamples, CombineTheSpecialFunctionsAsTheirTextsSay) {
     EXPECT_NEAR(exampleValue(2, x), second, 1e-6 * std::fabs(second) + 1e-6) << x;
 
     const double f1Scaled = F1(static_cast<float>(1.53 * x));
-    const double third = (0.75 + 0.33 * f1Scaled) *
-                             ((double{H1(x)} + H1(static_cast<float>(1.53 * x))) / 243) -
-                         (f1Scaled / 27) * (f1Scaled / 27);
+    const double third =
+        (0.75 + 0.33 * f1Scaled) * ((double{H1(x)} + H1(static_cast<float>(1.53 * x))) / 243) -
+        (f1Scaled / 27) * (f1Scaled / 27);
     EXPECT_NEAR(exampleValue(3, x), third, 1e-6 * std::fabs(third) + 1e-6) << x;
 
     const double f1 = F1(x);

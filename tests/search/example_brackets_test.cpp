@@ -79,16 +79,15 @@ TEST_P(ExampleBrackets, MatchTheFiftyDigitEvaluation) {
   EXPECT_EQ(ourBrackets(ours), c.brackets);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DefaultInterval, ExampleBrackets,
-    testing::Values(ExampleCase{1, {290, 315, 421, 450, 547, 592}},
-                    ExampleCase{2, {231, 461}},
-                    ExampleCase{3, {116, 270, 294, 450, 454, 463, 505}},
-                    ExampleCase{4, {318, 391, 450}},
-                    ExampleCase{5, {290, 315, 421, 450, 547, 592}}),
-    [](const testing::TestParamInfo<ExampleCase>& info) {
-      return "Item" + std::to_string(info.param.item);
-    });
+INSTANTIATE_TEST_SUITE_P(DefaultInterval, ExampleBrackets,
+                         testing::Values(ExampleCase{1, {290, 315, 421, 450, 547, 592}},
+                                         ExampleCase{2, {231, 461}},
+                                         ExampleCase{3, {116, 270, 294, 450, 454, 463, 505}},
+                                         ExampleCase{4, {318, 391, 450}},
+                                         ExampleCase{5, {290, 315, 421, 450, 547, 592}}),
+                         [](const testing::TestParamInfo<ExampleCase>& info) {
+                           return "Item" + std::to_string(info.param.item);
+                         });
 
 }  // namespace
 }  // namespace stabcrit::search

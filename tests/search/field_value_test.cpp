@@ -11,7 +11,7 @@ TEST(FieldValue, PutsThePointAfterTheFirstDigit) {
     float value;
   };
   const Case cases[] = {
-      {"628", 6.28f}, {"001", 0.01f},     {"0", 0.0f},      {"", 0.0f},
+      {"628", 6.28f}, {"001", 0.01f},     {"0", 0.0f},        {"", 0.0f},
       {"5", 5.0f},    {"12345", 1.2345f}, {"99999", 9.9999f}, {"00625", 0.0625f},
   };
   for (const auto& c : cases) {
@@ -19,9 +19,7 @@ TEST(FieldValue, PutsThePointAfterTheFirstDigit) {
   }
 }
 
-TEST(FieldValue, IgnoresCharactersAfterTheFifth) {
-  EXPECT_EQ(fieldValue("123456"), 1.2345f);
-}
+TEST(FieldValue, IgnoresCharactersAfterTheFifth) { EXPECT_EQ(fieldValue("123456"), 1.2345f); }
 
 TEST(DecodeInterval, SetsTheThreeValuesFromTheirTexts) {
   state::ProgramVariables variables;

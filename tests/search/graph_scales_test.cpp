@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "search/sampling.h"
 #include "search/built_in_examples.h"
+#include "search/sampling.h"
 
 namespace stabcrit::search {
 namespace {
@@ -87,8 +87,8 @@ TEST(Bars, OfAnExampleSpanAtMostSeventyPixelsBetweenColumnsSixAndSixHundredTwent
   const auto scales = graphScales(variables.SampleCount, graphExtents(samples));
   const auto bars = clipAndPlaceBars(samples, scales);
   ASSERT_EQ(bars.size(), 628u);
-  const auto [low, high] = std::minmax_element(bars.begin(), bars.end(),
-                                               [](auto a, auto b) { return a.yEnd < b.yEnd; });
+  const auto [low, high] =
+      std::minmax_element(bars.begin(), bars.end(), [](auto a, auto b) { return a.yEnd < b.yEnd; });
   EXPECT_LE(high->yEnd - low->yEnd, 70);
   EXPECT_LE(std::max(high->yEnd, AxisRow) - std::min(low->yEnd, AxisRow), 70);
   EXPECT_EQ(bars.front().x, 6);

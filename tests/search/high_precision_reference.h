@@ -60,8 +60,7 @@ inline float example(int item, float x) {
   switch (item) {
     case 1:
     case 5:
-      return toSingle((Big(F2(scaled(2, x))) + 3) * (Big(F2(x)) + constant(1.5)) -
-                      Big(9) / 16);
+      return toSingle((Big(F2(scaled(2, x))) + 3) * (Big(F2(x)) + constant(1.5)) - Big(9) / 16);
     case 2: {
       const Big root = sqrt(Big(1) / constant(2.5));
       const Big f4 = F4(x);
@@ -78,8 +77,9 @@ inline float example(int item, float x) {
     }
     case 4: {
       const Big f1 = F1(x);
-      return toSingle((f1 + 1) * (constant(0.111) + constant(0.444) * Big(H2(scaled(constant(0.633), x))) +
-                                  constant(0.111) * Big(H1(x))) -
+      return toSingle((f1 + 1) *
+                          (constant(0.111) + constant(0.444) * Big(H2(scaled(constant(0.633), x))) +
+                           constant(0.111) * Big(H1(x))) -
                       constant(0.111) * (f1 * f1));
     }
   }
