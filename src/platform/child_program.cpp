@@ -309,19 +309,19 @@ class ChildRun {
   void run() {
     int timeoutMs = 0;
     for (;;) {
-      const bool inputReady = waitForActivity(timeoutMs);
+      const bool askDisplay = waitForActivity(timeoutMs);
       const bool printed = readOutput();
       if (finished()) return;
-      const bool wantsKey = childWaitsForKey();
-      const int inputFd = machine_.display().inputFd();
-      if (inputFd < 0 || inputReady) handleEvents(machine_.display().waitInput(machine_, 0, wantsKey));
+      if (askDisplay) handleEvents(machine_.display().waitInput(machine_, 0, childWaitsForKey()));
       if (printed) machine_.presentNow();
       timeoutMs = nextTimeout();
     }
   }
 
  private:
-  // Polls the terminal and the display's input together; true when input is waiting.
+  // Polls the terminal and the display's input together. True when the display
+  // should be asked for input: it has some, it has no descriptor to poll, or
+  // the wait ran out (a display may hold back a lone Esc or a signal until asked).
   bool waitForActivity(int timeoutMs) {
     pollfd fds[2];
     nfds_t count = 0;
@@ -334,9 +334,10 @@ class ChildRun {
       inputSlot = static_cast<int>(count);
       fds[count++] = {inputFd, POLLIN, 0};
     }
-    if (poll(fds, count, timeoutMs) <= 0) return false;
-    terminalReady_ = terminalSlot >= 0 && fds[terminalSlot].revents != 0;
-    return inputSlot >= 0 && fds[inputSlot].revents != 0;
+    const int ready = poll(fds, count, timeoutMs);
+    if (ready < 0) return false;  // a signal: look again
+    terminalReady_ = ready > 0 && terminalSlot >= 0 && fds[terminalSlot].revents != 0;
+    return ready == 0 || inputSlot < 0 || fds[inputSlot].revents != 0;
   }
 
   bool readOutput() {
