@@ -3,7 +3,6 @@
 #include <locale.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -168,12 +167,10 @@ bool isExponentLetter(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 
 
 double parseCleanNumber(const std::string& clean, std::string_view original) {
   double value = 0;
-  const auto [end, status] = std::from_chars(clean.data(), clean.data() + clean.size(), value);
-  (void)end;
-  if (status == std::errc{}) return value;
+  const auto result = std::from_chars(clean.data(), clean.data() + clean.size(), value);
+  if (result.ec == std::errc{}) return value;
   // Out of range: tell overflow from underflow through the C library.
   locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  errno = 0;
   value = strtod_l(clean.c_str(), nullptr, cLocale);
   freelocale(cLocale);
   if (std::isinf(value)) {

@@ -23,7 +23,7 @@ std::string numberText(int value);
 // an overload, so that a float promoted by accident is not printed differently.
 std::string numberTextOfDouble(double value);
 
-// Skips leading blanks, reads a sign, digits, one point and an exponent; stops
+// Skips leading blanks (and tabs), reads a sign, digits, one point and an exponent; stops
 // at the first other character; no digits gives 0. The exponent letter may be
 // E or D in either case. A value beyond the range of a double is error 6; one
 // too small for it reads as 0.
