@@ -81,7 +81,8 @@ void QSAVE(Machine& machine, int row, int col, int rows, int cols, std::span<std
 void QREST(Machine& machine, int row, int col, int rows, int cols, std::span<const std::uint16_t> buffer) {
   forEachCell(row, col, rows, cols, [&](long cell, long word) {
     if (word >= static_cast<long>(buffer.size())) return;
-    storeCell(machine, cell, static_cast<std::uint8_t>(buffer[word] & 0xFF), static_cast<std::uint8_t>(buffer[word] >> 8));
+    storeCell(machine, cell, static_cast<std::uint8_t>(buffer[word] & 0xFF),
+              static_cast<std::uint8_t>(buffer[word] >> 8));
   });
 }
 

@@ -45,7 +45,8 @@ Screen expectedMenuScreen(int barItem) {
     s[Machine::cellOffset(row, col) + 1] = static_cast<std::uint8_t>(attr);
   };
   auto text = [&](int row, int col, const std::string& cp) {
-    for (std::size_t i = 0; i < cp.size(); ++i) put(row, col + static_cast<int>(i), static_cast<std::uint8_t>(cp[i]), MenuAttr);
+    for (std::size_t i = 0; i < cp.size(); ++i)
+      put(row, col + static_cast<int>(i), static_cast<std::uint8_t>(cp[i]), MenuAttr);
   };
   for (int row = 1; row <= 25; ++row)
     for (int col = 1; col <= 80; ++col) put(row, col, ' ', Background);
@@ -125,6 +126,27 @@ TEST(FunctionMenu, ItemListIsRebuiltWithElevenEntriesAndTheMenuParameters) {
   EXPECT_EQ(menu.MenuShadow, 2);
   EXPECT_EQ(menu.MenuExplode, 0);
   EXPECT_EQ(menu.MenuDefault, 6);
+}
+
+TEST(FunctionMenu, F1WithItsLabelAndNoTrapLeavesTheBarWhereItWas) {
+  MenuRun run;
+  run.machine().setSoftKeyLabel(1, cp866("Помощь"));
+  std::vector<int> bars;
+  std::vector<std::string> keys = {"<F1>", "<Enter>"};
+  std::size_t next = 0;
+  run.headless.display->setWaitHandler([&](const Machine&) {
+    bars.push_back(run.barItem());
+    if (next < keys.size()) run.headless.display->feedScript(keys[next++]);
+  });
+  int ownFunctionRuns = 0;
+  MenuActions actions;
+  actions.ownFunction = [&] {
+    ++ownFunctionRuns;
+    throw EndOfWorkCalled{};  // stops the run after the first action
+  };
+  EXPECT_THROW(runFunctionMenu(run.machine(), run.windows, run.menu, run.MenuChoice, actions), EndOfWorkCalled);
+  EXPECT_EQ(bars, (std::vector<int>{6, 6}));
+  EXPECT_EQ(ownFunctionRuns, 1);
 }
 
 struct EndCase {
@@ -238,9 +260,18 @@ TEST(FunctionMenu, ManyCyclesInARowShowExactlyOneMenuWindowWithTheBarOnTheLastCh
   // Each action scribbles on the screen; the file chooser also leaves its own menu behind.
   auto scribble = [&] { toolbox::QPRINT(run.machine(), 3, 3, "action output", 0x4F); };
   MenuActions actions;
-  actions.example = [&] { scribble(); cycleStart = true; };
-  actions.ownFunction = [&] { scribble(); cycleStart = true; };
-  actions.saveFile = [&] { scribble(); cycleStart = true; };
+  actions.example = [&] {
+    scribble();
+    cycleStart = true;
+  };
+  actions.ownFunction = [&] {
+    scribble();
+    cycleStart = true;
+  };
+  actions.saveFile = [&] {
+    scribble();
+    cycleStart = true;
+  };
   actions.readFile = [&] {
     run.menu.MenuItem = {"", "PRIMER.DAT", "U1TAN.DAT"};
     run.menu.MenuCount = 2;
@@ -255,7 +286,8 @@ TEST(FunctionMenu, ManyCyclesInARowShowExactlyOneMenuWindowWithTheBarOnTheLastCh
 
   EXPECT_EQ(target, targets.size());  // the Enter on item 9 was the last key
   std::vector<int> expectedBars{6};
-  for (std::size_t i = 0; i + 1 < targets.size(); ++i) expectedBars.push_back(targets[i] == 7 ? ChooserPosition : targets[i]);
+  for (std::size_t i = 0; i + 1 < targets.size(); ++i)
+    expectedBars.push_back(targets[i] == 7 ? ChooserPosition : targets[i]);
   EXPECT_EQ(barsAtCycleStart, expectedBars);
 }
 

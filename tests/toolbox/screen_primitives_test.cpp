@@ -111,9 +111,9 @@ TEST_F(ScreenPrimitives, QprintcStartsAtTheMiddleLessHalfTheLength) {
       {5, 75, "ten chars!", 35},
       {5, 74, "ten chars!", 34},
       {1, 80, "x", 40},
-      {1, 80, "", 0},                   // nothing printed
-      {200, 100, "ab", 21},             // the sum 300 is taken in 8 bits: 44
-      {261, 10, "ab", 6},               // 261 counts as 5
+      {1, 80, "", 0},        // nothing printed
+      {200, 100, "ab", 21},  // the sum 300 is taken in 8 bits: 44
+      {261, 10, "ab", 6},    // 261 counts as 5
   };
   for (const CentringCase& c : cases) {
     testing::HeadlessMachine fresh;
@@ -171,8 +171,10 @@ TEST_F(ScreenPrimitives, QrestBringsBackWhatQsaveTookEvenPastColumn80) {
 }
 
 TEST(ColorAttr, BuildsForegroundPlusSixteenTimesBackgroundAndTheBlinkBit) {
-  const std::array<std::array<int, 3>, 6> cases = {{{14, 1, 30}, {7, 1, 23}, {1, 7, 113}, {1, 39, 625}, {20, 1, 148}, {0, 0, 0}}};
-  for (const auto& [fg, bg, attr] : cases) EXPECT_EQ(COLORATTR(fg, bg), attr) << "COLORATTR(" << fg << ", " << bg << ")";
+  const std::array<std::array<int, 3>, 6> cases = {
+      {{14, 1, 30}, {7, 1, 23}, {1, 7, 113}, {1, 39, 625}, {20, 1, 148}, {0, 0, 0}}};
+  for (const auto& [fg, bg, attr] : cases)
+    EXPECT_EQ(COLORATTR(fg, bg), attr) << "COLORATTR(" << fg << ", " << bg << ")";
 }
 
 }  // namespace
