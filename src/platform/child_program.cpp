@@ -52,8 +52,16 @@ const char* const Service = "command processor run";
 std::string errnoText(int number) { return std::strerror(number); }
 
 // The argument vector and environment of the child, built before the fork so
-// that the child only has to call execve.
+// that the child only has to call execve. argv and envp point into the
+// strings, so an image is never copied (a move keeps the strings in place).
 struct ExecImage {
+  ExecImage() = default;
+  ExecImage(const ExecImage&) = delete;
+  ExecImage& operator=(const ExecImage&) = delete;
+  ExecImage(ExecImage&&) = default;
+
+  // For messages: where the command processor's name came from.
+  std::string origin;
   std::vector<std::string> arguments;
   std::vector<std::string> environment;
   std::vector<char*> argv;
@@ -75,6 +83,7 @@ ExecImage buildExecImage(const CommandProcessor& processor, std::string_view com
   ExecImage image;
   // The whole command line is one argument: the command processor splits it
   // by its own (DOS) rules.
+  image.origin = processor.bundled ? "the bundled doscmd" : "COMSPEC";
   image.arguments = {processor.path, "/C", std::string(commandLine)};
   static constexpr std::string_view Replaced[] = {"LANG", "LC_ALL", "TERM", "COLUMNS", "LINES"};
   for (char** entry = environ; entry && *entry; ++entry) {
@@ -185,16 +194,16 @@ class PseudoTerminalChild {
     if (pid_ < 0) {
       close(errorPipe[0]);
       closeMaster();
-      throw BasicError(error::IllegalFunctionCall,
-                       std::string(Service) + ": cannot start " + image.arguments[0] + ": " + errnoText(forkError));
+      throw BasicError(error::IllegalFunctionCall, std::string(Service) + ": cannot start " + image.arguments[0] +
+                                                       " (" + image.origin + "): " + errnoText(forkError));
     }
     const int execError = readExecError(errorPipe[0]);
     close(errorPipe[0]);
     if (execError != 0) {
       waitForEnd();
       closeMaster();
-      throw BasicError(error::IllegalFunctionCall, std::string(Service) + ": cannot start the command processor " +
-                                                       image.arguments[0] + ": " + errnoText(execError));
+      throw BasicError(error::IllegalFunctionCall, std::string(Service) + ": cannot start " + image.arguments[0] +
+                                                       " (" + image.origin + "): " + errnoText(execError));
     }
   }
 
