@@ -1,0 +1,354 @@
+// The executor: runs the statement list from the first line on. Control state
+// (FOR loops and GOSUB returns on one stack, as in GW-BASIC), files and the
+// screen column live in one Execution object per run.
+#include <cmath>
+#include <variant>
+
+#include "runner/evaluator.h"
+#include "runner/file_table.h"
+#include "runner/number_text.h"
+#include "runner/runner.h"
+
+namespace stabcrit::runner {
+namespace {
+
+constexpr std::size_t MaxControlDepth = 10000;  // nested GOSUBs and FORs
+constexpr int PrintZone = 14;
+
+struct ControlRecord {
+  bool subroutine;  // GOSUB record, else FOR record
+  int resume;       // statement to go on with
+  int variable = -1;
+  float limit = 0;
+  float step = 0;
+};
+
+bool loopGoesOn(float value, float limit, float step) {
+  return std::signbit(step) ? value >= limit : value <= limit;
+}
+
+enum class Flow { Next, Jump, Stop, Fail };
+
+class Execution {
+ public:
+  Execution(const Program& program, Environment& environment)
+      : program_(program), environment_(environment), session_(program, Precision::Single),
+        files_(environment.directory) {
+    session_.files = &files_;
+  }
+
+  std::optional<Error> run();
+
+  Flow execute(const Assign& s);
+  Flow execute(const DefineFunction& s);
+  Flow execute(const ForLoop& s);
+  Flow execute(const NextLoop& s);
+  Flow execute(const IfThen& s);
+  Flow execute(const Jump& s);
+  Flow execute(const GotoLine& s);
+  Flow execute(const ReturnFromSubroutine& s);
+  Flow execute(const OpenFile& s);
+  Flow execute(const CloseFiles& s);
+  Flow execute(const PrintLine& s);
+  Flow execute(const InputFile& s);
+  Flow execute(const EndProgram& s);
+  Flow execute(const SetColor& s);
+  Flow execute(const ClearScreen& s);
+
+ private:
+  Flow fail(ErrorCode code, std::string detail = {}) {
+    session_.fault = Fault{code, std::move(detail)};
+    return Flow::Fail;
+  }
+  Flow fail(std::optional<Fault> fault) {
+    session_.fault = std::move(fault);
+    return Flow::Fail;
+  }
+  Flow jumpTo(int target) {
+    pc_ = target;
+    return Flow::Jump;
+  }
+  bool value(int expression, double& result) { return evaluate(session_, expression, nullptr, result); }
+  bool singleValue(int expression, float& result);
+  bool integerValue(int expression, int& result);
+  bool store(int variable, double value);
+  int findLoop(int variable) const;
+  Error errorAt(int line) const;
+
+  // PRINT to the screen (file < 0) or to an open file.
+  bool printText(int file, std::string_view text);
+  bool printLineEnd(int file);
+  int printColumn(int file) const { return file < 0 ? screenColumn_ : files_.column(file); }
+
+  const Program& program_;
+  Environment& environment_;
+  Session session_;
+  FileTable files_;
+  std::vector<ControlRecord> control_;
+  int pc_ = 0;
+  int screenColumn_ = 0;
+};
+
+Error Execution::errorAt(int line) const {
+  const Fault& fault = *session_.fault;
+  return Error{fault.line >= 0 ? fault.line : line, 0, errorMessage(fault.code, fault.detail)};
+}
+
+std::optional<Error> Execution::run() {
+  const auto& statements = program_.statements;
+  const int count = static_cast<int>(statements.size());
+  std::uint64_t steps = 0;
+  int line = program_.lineTable.empty() ? 0 : program_.lineTable.back().first;
+  while (pc_ >= 0 && pc_ < count) {
+    const Statement& statement = statements[static_cast<std::size_t>(pc_)];
+    line = statement.line;
+    if (environment_.stepLimit != 0 && ++steps > environment_.stepLimit) {
+      fail(ErrorCode::StepLimitReached);
+      return errorAt(line);
+    }
+    Flow flow = std::visit([this](const auto& s) { return execute(s); }, statement.body);
+    if (flow == Flow::Next) ++pc_;
+    else if (flow == Flow::Stop) break;
+    else if (flow == Flow::Fail) return errorAt(line);
+  }
+  if (auto fault = files_.closeAll()) {
+    session_.fault = fault;
+    return errorAt(line);
+  }
+  return std::nullopt;
+}
+
+bool Execution::store(int variable, double v) {
+  float single = 0;
+  if (!toSingle(v, single)) {
+    fail(ErrorCode::Overflow);
+    return false;
+  }
+  session_.variables[static_cast<std::size_t>(variable)] = single;
+  return true;
+}
+
+bool Execution::singleValue(int expression, float& result) {
+  double v = 0;
+  if (!value(expression, v)) return false;
+  if (!toSingle(v, result)) {
+    fail(ErrorCode::Overflow);
+    return false;
+  }
+  return true;
+}
+
+bool Execution::integerValue(int expression, int& result) {
+  double v = 0;
+  if (!value(expression, v)) return false;
+  if (!toInteger(v, result)) {
+    fail(ErrorCode::Overflow);
+    return false;
+  }
+  return true;
+}
+
+Flow Execution::execute(const Assign& s) {
+  double v = 0;
+  if (!value(s.value, v) || !store(s.variable, v)) return Flow::Fail;
+  return Flow::Next;
+}
+
+Flow Execution::execute(const DefineFunction& s) {
+  const FunctionDefinition& definition = program_.definitions[static_cast<std::size_t>(s.definition)];
+  session_.definitionOf[static_cast<std::size_t>(definition.function)] = s.definition;
+  return Flow::Next;
+}
+
+// The FOR record of variable (any loop for -1) above the innermost GOSUB, or -1.
+int Execution::findLoop(int variable) const {
+  for (int i = static_cast<int>(control_.size()) - 1; i >= 0; --i) {
+    const ControlRecord& r = control_[static_cast<std::size_t>(i)];
+    if (r.subroutine) return -1;
+    if (variable < 0 || r.variable == variable) return i;
+  }
+  return -1;
+}
+
+// Start, limit and step are taken once, in single precision; the loop runs
+// while the variable has not passed the limit.
+Flow Execution::execute(const ForLoop& s) {
+  float start = 0, limit = 0, step = 1;
+  if (!singleValue(s.start, start) || !singleValue(s.limit, limit)) return Flow::Fail;
+  if (s.step >= 0 && !singleValue(s.step, step)) return Flow::Fail;
+  session_.variables[static_cast<std::size_t>(s.variable)] = start;
+  // A FOR of a variable that is already looping starts that loop anew.
+  if (int existing = findLoop(s.variable); existing >= 0) control_.resize(static_cast<std::size_t>(existing));
+  if (!loopGoesOn(start, limit, step)) {
+    if (s.skipTo < 0) return fail(ErrorCode::ForWithoutNext);
+    return jumpTo(s.skipTo);
+  }
+  if (control_.size() >= MaxControlDepth) return fail(ErrorCode::OutOfMemory);
+  control_.push_back(ControlRecord{false, pc_ + 1, s.variable, limit, step});
+  return Flow::Next;
+}
+
+// The variable is stepped in single precision, so the number of passes is
+// that of a single-precision loop (0 to 6.28 by 0.01: 628 passes).
+Flow Execution::execute(const NextLoop& s) {
+  int index = findLoop(s.variable);
+  if (index < 0) return fail(ErrorCode::NextWithoutFor);
+  control_.resize(static_cast<std::size_t>(index) + 1);
+  const ControlRecord& loop = control_.back();
+  float& variable = session_.variables[static_cast<std::size_t>(loop.variable)];
+  const float stepped = variable + loop.step;
+  if (std::isinf(stepped)) return fail(ErrorCode::Overflow);
+  variable = stepped;
+  if (loopGoesOn(stepped, loop.limit, loop.step)) return jumpTo(loop.resume);
+  control_.pop_back();
+  return Flow::Next;
+}
+
+Flow Execution::execute(const IfThen& s) {
+  double condition = 0;
+  if (!value(s.condition, condition)) return Flow::Fail;
+  return condition != 0 ? Flow::Next : jumpTo(s.elseTarget);
+}
+
+Flow Execution::execute(const Jump& s) { return jumpTo(s.target); }
+
+Flow Execution::execute(const GotoLine& s) {
+  if (s.target < 0) return fail(ErrorCode::UndefinedLineNumber, std::to_string(s.lineNumber));
+  if (s.subroutine) {
+    if (control_.size() >= MaxControlDepth) return fail(ErrorCode::OutOfMemory);
+    control_.push_back(ControlRecord{true, pc_ + 1});
+  }
+  return jumpTo(s.target);
+}
+
+// RETURN also ends the FOR loops the subroutine left open.
+Flow Execution::execute(const ReturnFromSubroutine&) {
+  while (!control_.empty() && !control_.back().subroutine) control_.pop_back();
+  if (control_.empty()) return fail(ErrorCode::ReturnWithoutGosub);
+  int resume = control_.back().resume;
+  control_.pop_back();
+  return jumpTo(resume);
+}
+
+Flow Execution::execute(const OpenFile& s) {
+  int number = 0;
+  if (!integerValue(s.number, number)) return Flow::Fail;
+  if (auto fault = files_.open(number, program_.strings[static_cast<std::size_t>(s.name)], s.mode))
+    return fail(fault);
+  return Flow::Next;
+}
+
+Flow Execution::execute(const CloseFiles& s) {
+  if (s.numbers.empty()) {
+    if (auto fault = files_.closeAll()) return fail(fault);
+    return Flow::Next;
+  }
+  for (int expression : s.numbers) {
+    int number = 0;
+    if (!integerValue(expression, number)) return Flow::Fail;
+    if (auto fault = files_.close(number)) return fail(fault);
+  }
+  return Flow::Next;
+}
+
+bool Execution::printText(int file, std::string_view text) {
+  if (file >= 0) {
+    if (auto fault = files_.write(file, text)) {
+      session_.fault = fault;
+      return false;
+    }
+    return true;
+  }
+  if (environment_.console) environment_.console->print(text);
+  std::size_t lastLineEnd = text.find_last_of('\n');
+  if (lastLineEnd == std::string_view::npos) screenColumn_ += static_cast<int>(text.size());
+  else screenColumn_ = static_cast<int>(text.size() - lastLineEnd - 1);
+  return true;
+}
+
+bool Execution::printLineEnd(int file) {
+  if (file < 0) return printText(file, "\n");
+  if (auto fault = files_.lineEnd(file)) {
+    session_.fault = fault;
+    return false;
+  }
+  return true;
+}
+
+// Numbers are printed with a blank after them; ',' moves to the next zone of
+// 14 columns; a line ends unless the last item is ',' or ';'.
+Flow Execution::execute(const PrintLine& s) {
+  int file = -1;
+  if (s.file >= 0) {
+    if (!integerValue(s.file, file)) return Flow::Fail;
+    if (auto fault = files_.checkWritable(file)) return fail(fault);
+  }
+  for (const PrintItem& item : s.items) {
+    bool ok = true;
+    switch (item.kind) {
+      case PrintItem::Kind::Value: {
+        float number = 0;
+        if (!singleValue(item.index, number)) return Flow::Fail;
+        ok = printText(file, formatNumber(number) + " ");
+        break;
+      }
+      case PrintItem::Kind::Text:
+        ok = printText(file, program_.strings[static_cast<std::size_t>(item.index)]);
+        break;
+      case PrintItem::Kind::Comma: {
+        int column = printColumn(file);
+        ok = printText(file, std::string(static_cast<std::size_t>(PrintZone - column % PrintZone), ' '));
+        break;
+      }
+      case PrintItem::Kind::Semicolon: break;
+    }
+    if (!ok) return Flow::Fail;
+  }
+  bool keepsLine = !s.items.empty() && s.items.back().kind != PrintItem::Kind::Value &&
+              s.items.back().kind != PrintItem::Kind::Text;
+  if (!keepsLine && !printLineEnd(file)) return Flow::Fail;
+  return Flow::Next;
+}
+
+Flow Execution::execute(const InputFile& s) {
+  int file = 0;
+  if (!integerValue(s.file, file)) return Flow::Fail;
+  for (int variable : s.variables) {
+    double v = 0;
+    if (auto fault = files_.readNumber(file, v)) return fail(fault);
+    if (!store(variable, v)) return Flow::Fail;
+  }
+  return Flow::Next;
+}
+
+Flow Execution::execute(const EndProgram&) { return Flow::Stop; }
+
+Flow Execution::execute(const SetColor& s) {
+  std::optional<int> values[3];
+  const int given[3] = {s.foreground, s.background, s.border};
+  const int highest[3] = {31, 15, 15};
+  for (int i = 0; i < 3; ++i) {
+    if (given[i] < 0) continue;
+    int v = 0;
+    if (!integerValue(given[i], v)) return Flow::Fail;
+    if (v < 0 || v > highest[i]) return fail(ErrorCode::IllegalFunctionCall);
+    values[i] = v;
+  }
+  if (environment_.console) environment_.console->color(values[0], values[1], values[2]);
+  return Flow::Next;
+}
+
+Flow Execution::execute(const ClearScreen&) {
+  if (environment_.console) environment_.console->clear();
+  screenColumn_ = 0;
+  return Flow::Next;
+}
+
+}  // namespace
+
+std::optional<Error> run(const Program& program, Environment& environment) {
+  Execution execution(program, environment);
+  return execution.run();
+}
+
+}  // namespace stabcrit::runner

@@ -1,0 +1,52 @@
+#include <algorithm>
+#include <cctype>
+
+#include "runner/evaluator.h"
+#include "runner/runner.h"
+
+namespace stabcrit::runner {
+namespace {
+
+std::string upper(std::string_view name) {
+  std::string out(name);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return out;
+}
+
+}  // namespace
+
+struct FunctionEvaluator::State {
+  explicit State(const Program& program) : session(program, Precision::Single) {
+    for (std::size_t i = 0; i < program.definitions.size(); ++i)
+      session.definitionOf[static_cast<std::size_t>(program.definitions[i].function)] = static_cast<int>(i);
+  }
+  Session session;
+};
+
+FunctionEvaluator::FunctionEvaluator(const Program& program) : state_(std::make_unique<State>(program)) {}
+
+FunctionEvaluator::~FunctionEvaluator() = default;
+
+bool FunctionEvaluator::has(std::string_view name) const {
+  int slot = state_->session.program.findFunction(upper(name));
+  return slot >= 0 && state_->session.definitionOf[static_cast<std::size_t>(slot)] >= 0;
+}
+
+Expected<double> FunctionEvaluator::evaluate(std::string_view name, double x, Precision precision) {
+  Session& session = state_->session;
+  const std::string wanted = upper(name);
+  int slot = session.program.findFunction(wanted);
+  if (slot < 0) return Error{Error::NoLine, 0, errorMessage(ErrorCode::UndefinedFunction, wanted)};
+  session.precision = precision;
+  session.fault.reset();
+  session.callDepth = 0;
+  double result = 0;
+  if (!callFunction(session, slot, &x, 1, result)) {
+    const Fault& fault = *session.fault;
+    return Error{fault.line, 0, errorMessage(fault.code, fault.detail)};
+  }
+  return result;
+}
+
+}  // namespace stabcrit::runner

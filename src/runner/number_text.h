@@ -1,0 +1,19 @@
+#pragma once
+// Numbers as BASIC prints and reads them.
+#include <string>
+#include <string_view>
+
+namespace stabcrit::runner {
+
+// The PRINT form of a single-precision value without the trailing blank: a
+// blank or "-", then the shortest digits that read back as the same float,
+// without a leading 0 before the point: " 0", " .5", "-1.25", " 6.28",
+// " 16777216", " 1E+10", " 1.5E-12". Plain notation is used while it needs at
+// most 9 digits, the exponent form otherwise.
+std::string formatNumber(float value);
+
+// The leading numeric part of text, as VAL reads it: blanks, a sign, digits
+// with a point, an exponent with E or D. Text without one reads as 0.
+double readLeadingNumber(std::string_view text);
+
+}  // namespace stabcrit::runner

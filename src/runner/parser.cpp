@@ -1,0 +1,650 @@
+#include "runner/parser.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace stabcrit::runner {
+namespace {
+
+constexpr int MaxNesting = 60;  // parentheses and argument lists inside each other
+constexpr int MaxLineNumber = 65529;
+
+bool isSymbol(const Token& token, std::string_view symbol) {
+  return token.kind == TokenKind::Symbol && token.text == symbol;
+}
+
+bool isKeyword(const Token& token, Keyword keyword) {
+  return token.kind == TokenKind::Keyword && token.keyword == keyword;
+}
+
+Builtin builtinOf(Keyword keyword) {
+  switch (keyword) {
+    case Keyword::Sin: return Builtin::Sin;
+    case Keyword::Cos: return Builtin::Cos;
+    case Keyword::Tan: return Builtin::Tan;
+    case Keyword::Atn: return Builtin::Atn;
+    case Keyword::Exp: return Builtin::Exp;
+    case Keyword::Log: return Builtin::Log;
+    case Keyword::Sqr: return Builtin::Sqr;
+    case Keyword::Abs: return Builtin::Abs;
+    case Keyword::Int: return Builtin::Int;
+    case Keyword::Fix: return Builtin::Fix;
+    default: return Builtin::Sgn;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Helpers
+
+bool Parser::fail(ErrorCode code, int column, std::string detail) {
+  if (!failure_) failure_ = Failure{column, code, std::move(detail)};
+  return false;
+}
+
+bool Parser::failHere(ErrorCode code) { return fail(code, scanner_->column()); }
+
+Error Parser::toError(int line) const {
+  return Error{line, failure_->column, errorMessage(failure_->code, failure_->detail)};
+}
+
+bool Parser::accept(std::string_view symbol) {
+  if (!isSymbol(scanner_->peek(), symbol)) return false;
+  scanner_->next();
+  return true;
+}
+
+bool Parser::accept(Keyword keyword) {
+  if (!isKeyword(scanner_->peek(), keyword)) return false;
+  scanner_->next();
+  return true;
+}
+
+bool Parser::expect(std::string_view symbol) { return accept(symbol) || failHere(); }
+bool Parser::expect(Keyword keyword) { return accept(keyword) || failHere(); }
+
+bool Parser::atStatementEnd() {
+  const Token& t = scanner_->peek();
+  return t.kind == TokenKind::End || t.kind == TokenKind::Remark || isSymbol(t, ":") ||
+         isKeyword(t, Keyword::Else);
+}
+
+void Parser::emit(Op op, std::int32_t index, std::uint8_t count, double value) {
+  Expression& e = program_.expressions[static_cast<std::size_t>(code_)];
+  e.code.push_back(Instruction{op, count, index, value});
+  switch (op) {
+    case Op::Constant: case Op::Variable: case Op::Parameter: ++depth_; break;
+    case Op::Negate: case Op::Not: case Op::Builtin: case Op::EndOfFile: break;
+    case Op::CallFunction: depth_ += 1 - count; break;
+    default: --depth_; break;  // binary operators
+  }
+  e.stackDepth = std::max(e.stackDepth, depth_);
+}
+
+int Parser::beginExpression() {
+  program_.expressions.emplace_back();
+  code_ = static_cast<int>(program_.expressions.size()) - 1;
+  depth_ = 0;
+  return code_;
+}
+
+int Parser::variableSlot(const std::string& name) {
+  auto [it, added] = variables_.try_emplace(name, static_cast<int>(program_.variableNames.size()));
+  if (added) program_.variableNames.push_back(name);
+  return it->second;
+}
+
+int Parser::functionSlot(const std::string& name) {
+  auto [it, added] = functions_.try_emplace(name, static_cast<int>(program_.functionNames.size()));
+  if (added) program_.functionNames.push_back(name);
+  return it->second;
+}
+
+int Parser::stringIndex(std::string text) {
+  program_.strings.push_back(std::move(text));
+  return static_cast<int>(program_.strings.size()) - 1;
+}
+
+int Parser::addStatement(StatementBody body) {
+  program_.statements.push_back(Statement{line_, std::move(body)});
+  return static_cast<int>(program_.statements.size()) - 1;
+}
+
+bool Parser::takeVariableName(std::string& name) {
+  const Token& t = scanner_->peek();
+  if (t.kind != TokenKind::Identifier) return failHere();
+  name = scanner_->next().text;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Entry points
+
+std::optional<Error> Parser::parseLine(int lineNumber, std::string_view text, int base) {
+  Scanner scanner(text, base);
+  scanner_ = &scanner;
+  line_ = lineNumber;
+  nesting_ = 0;
+  failure_.reset();
+  bool ok = parseStatements(false);
+  if (ok && scanner.peek().kind != TokenKind::End) ok = failHere();
+  scanner_ = nullptr;
+  if (ok) return std::nullopt;
+  return toError(lineNumber);
+}
+
+std::optional<Error> Parser::parseLoneExpression(std::string_view text,
+                                                 std::span<const FunctionSignature> functions) {
+  Scanner scanner(text);
+  scanner_ = &scanner;
+  nesting_ = 0;
+  failure_.reset();
+  knownFunctions_ = functions;
+  checkFunctions_ = true;
+  int expression = 0;
+  bool ok = parseExpression(expression);
+  if (ok && scanner.peek().kind != TokenKind::End) ok = failHere();
+  scanner_ = nullptr;
+  checkFunctions_ = false;
+  if (ok) return std::nullopt;
+  return toError(Error::NoLine);
+}
+
+// ---------------------------------------------------------------------------
+// Statements
+
+// statements := [ statement ] { ':' [ statement ] } [ remark ]
+// Inside an IF the list also ends before ELSE.
+bool Parser::parseStatements(bool insideIf) {
+  for (;;) {
+    const Token& t = scanner_->peek();
+    if (t.kind == TokenKind::End) return true;
+    if (t.kind == TokenKind::Remark) {
+      scanner_->next();
+      return true;
+    }
+    if (isKeyword(t, Keyword::Else)) return insideIf || failHere();
+    if (accept(":")) continue;
+    if (!parseStatement()) return false;
+    if (!atStatementEnd()) return failHere();
+  }
+}
+
+// statement := [ LET ] assignment | DEF ... | FOR ... | NEXT ... | IF ... | GOTO line
+//            | GOSUB line | RETURN | OPEN ... | CLOSE ... | PRINT ... | INPUT # ...
+//            | END | SYSTEM | COLOR ... | CLS
+bool Parser::parseStatement() {
+  const Token& t = scanner_->peek();
+  if (t.kind == TokenKind::Identifier) return parseAssignment();
+  if (t.kind != TokenKind::Keyword) return failHere();
+  const int column = t.column;
+  Keyword keyword = scanner_->next().keyword;
+  switch (keyword) {
+    case Keyword::Let: return parseAssignment();
+    case Keyword::Def: return parseDefine();
+    case Keyword::For: return parseFor();
+    case Keyword::Next: return parseNext();
+    case Keyword::If: return parseIf();
+    case Keyword::Goto: return parseBranch(false);
+    case Keyword::Gosub: return parseBranch(true);
+    case Keyword::Return: addStatement(ReturnFromSubroutine{}); return true;
+    case Keyword::Open: return parseOpen();
+    case Keyword::Close: return parseClose();
+    case Keyword::Print: return parsePrint();
+    case Keyword::Input: return parseInput();
+    case Keyword::End: case Keyword::System: addStatement(EndProgram{}); return true;
+    case Keyword::Color: return parseColor();
+    case Keyword::Cls: addStatement(ClearScreen{}); return true;
+    default: return fail(ErrorCode::SyntaxError, column);
+  }
+}
+
+// assignment := variable '=' expression
+bool Parser::parseAssignment() {
+  std::string name;
+  if (!takeVariableName(name)) return false;
+  if (isSymbol(scanner_->peek(), "(")) return failHere();  // arrays are not part of the language
+  if (!expect("=")) return false;
+  int value = 0;
+  if (!parseExpression(value)) return false;
+  addStatement(Assign{variableSlot(name), value});
+  return true;
+}
+
+// define := DEF ( function-name | FN name ) [ '(' name { ',' name } ')' ] '=' expression
+bool Parser::parseDefine() {
+  std::string name;
+  const Token& t = scanner_->peek();
+  if (t.kind == TokenKind::Function) {
+    name = scanner_->next().text;
+  } else if (accept(Keyword::Fn)) {
+    std::string rest;
+    if (!takeVariableName(rest)) return false;
+    name = "FN" + rest;
+  } else {
+    return failHere();
+  }
+  std::vector<std::string> parameters;
+  if (accept("(")) {
+    do {
+      std::string parameter;
+      if (!takeVariableName(parameter)) return false;
+      if (std::find(parameters.begin(), parameters.end(), parameter) != parameters.end())
+        return fail(ErrorCode::SyntaxError, scanner_->column());
+      parameters.push_back(parameter);
+      if (parameters.size() > MaxParameters) return failHere();
+    } while (accept(","));
+    if (!expect(")")) return false;
+  }
+  if (!expect("=")) return false;
+  parameters_ = &parameters;
+  int body = 0;
+  bool ok = parseExpression(body);
+  parameters_ = nullptr;
+  if (!ok) return false;
+  program_.definitions.push_back(
+      FunctionDefinition{functionSlot(name), static_cast<int>(parameters.size()), body, line_});
+  addStatement(DefineFunction{static_cast<int>(program_.definitions.size()) - 1});
+  return true;
+}
+
+// for := FOR variable '=' expression TO expression [ STEP expression ]
+bool Parser::parseFor() {
+  std::string name;
+  if (!takeVariableName(name)) return false;
+  int start = 0, limit = 0, step = -1;
+  if (!expect("=") || !parseExpression(start) || !expect(Keyword::To) || !parseExpression(limit))
+    return false;
+  if (accept(Keyword::Step) && !parseExpression(step)) return false;
+  addStatement(ForLoop{variableSlot(name), start, limit, step});
+  return true;
+}
+
+// next := NEXT [ variable { ',' variable } ]
+// "NEXT I, J" is compiled as "NEXT I : NEXT J".
+bool Parser::parseNext() {
+  if (atStatementEnd()) {
+    addStatement(NextLoop{-1});
+    return true;
+  }
+  do {
+    std::string name;
+    if (!takeVariableName(name)) return false;
+    addStatement(NextLoop{variableSlot(name)});
+  } while (accept(","));
+  return true;
+}
+
+// if := IF expression ( THEN ( line | statements ) | GOTO line )
+//       [ ELSE ( line | statements ) ]
+// The THEN part falls through to a jump over the ELSE part; a false condition
+// jumps to the ELSE part or to the next line.
+bool Parser::parseIf() {
+  if (++nesting_ > MaxNesting) return failHere(ErrorCode::ExpressionTooComplex);
+  int condition = 0;
+  if (!parseExpression(condition)) return false;
+  int test = addStatement(IfThen{condition, -1});
+  auto parsePart = [&]() {
+    if (scanner_->peek().kind == TokenKind::Number) return parseBranch(false);
+    return parseStatements(true);
+  };
+  if (accept(Keyword::Goto)) {
+    if (!parseBranch(false)) return false;
+  } else {
+    if (!expect(Keyword::Then) || !parsePart()) return false;
+  }
+  auto& stmts = program_.statements;
+  if (accept(Keyword::Else)) {
+    int jump = addStatement(Jump{-1});
+    std::get<IfThen>(stmts[test].body).elseTarget = jump + 1;
+    if (!parsePart()) return false;
+    std::get<Jump>(stmts[jump].body).target = static_cast<int>(stmts.size());
+  } else {
+    std::get<IfThen>(stmts[test].body).elseTarget = static_cast<int>(stmts.size());
+  }
+  --nesting_;
+  return true;
+}
+
+// line := digits (0 to 65529)
+bool Parser::parseLineNumber(int& lineNumber) {
+  const Token& t = scanner_->peek();
+  if (t.kind != TokenKind::Number || t.value != std::floor(t.value) || t.value > MaxLineNumber)
+    return failHere();
+  lineNumber = static_cast<int>(scanner_->next().value);
+  return true;
+}
+
+// branch := line      (after GOTO, GOSUB, THEN, ELSE)
+bool Parser::parseBranch(bool subroutine) {
+  int lineNumber = 0;
+  if (!parseLineNumber(lineNumber)) return false;
+  addStatement(GotoLine{lineNumber, subroutine});
+  return true;
+}
+
+// file-number := [ '#' ] expression
+bool Parser::parseFileNumber(int& expression, bool hashRequired) {
+  if (!accept("#") && hashRequired) return failHere();
+  return parseExpression(expression);
+}
+
+// open := OPEN string FOR ( OUTPUT | INPUT | APPEND ) AS file-number
+bool Parser::parseOpen() {
+  const Token& t = scanner_->peek();
+  if (t.kind != TokenKind::String) return failHere();
+  int name = stringIndex(scanner_->next().text);
+  if (!expect(Keyword::For)) return false;
+  FileMode mode;
+  if (accept(Keyword::Output)) mode = FileMode::Output;
+  else if (accept(Keyword::Input)) mode = FileMode::Input;
+  else if (accept(Keyword::Append)) mode = FileMode::Append;
+  else return failHere();
+  int number = 0;
+  if (!expect(Keyword::As) || !parseFileNumber(number, false)) return false;
+  addStatement(OpenFile{name, mode, number});
+  return true;
+}
+
+// close := CLOSE [ file-number { ',' file-number } ]
+bool Parser::parseClose() {
+  CloseFiles close;
+  if (!atStatementEnd()) {
+    do {
+      int number = 0;
+      if (!parseFileNumber(number, false)) return false;
+      close.numbers.push_back(number);
+    } while (accept(","));
+  }
+  addStatement(std::move(close));
+  return true;
+}
+
+// print := PRINT [ '#' expression ',' ] { string | expression | ',' | ';' }
+bool Parser::parsePrint() {
+  PrintLine print;
+  if (accept("#")) {
+    if (!parseExpression(print.file) || !expect(",")) return false;
+  }
+  while (!atStatementEnd()) {
+    const Token& t = scanner_->peek();
+    if (accept(",")) {
+      print.items.push_back({PrintItem::Kind::Comma});
+    } else if (accept(";")) {
+      print.items.push_back({PrintItem::Kind::Semicolon});
+    } else if (t.kind == TokenKind::String) {
+      print.items.push_back({PrintItem::Kind::Text, stringIndex(scanner_->next().text)});
+    } else {
+      int value = 0;
+      if (!parseExpression(value)) return false;
+      print.items.push_back({PrintItem::Kind::Value, value});
+    }
+  }
+  addStatement(std::move(print));
+  return true;
+}
+
+// input := INPUT '#' expression ',' variable { ',' variable }
+bool Parser::parseInput() {
+  InputFile input;
+  if (!parseFileNumber(input.file, true) || !expect(",")) return false;
+  do {
+    std::string name;
+    if (!takeVariableName(name)) return false;
+    input.variables.push_back(variableSlot(name));
+  } while (accept(","));
+  addStatement(std::move(input));
+  return true;
+}
+
+// color := COLOR [ expression ] [ ',' [ expression ] [ ',' [ expression ] ] ]
+bool Parser::parseColor() {
+  SetColor color;
+  int* fields[] = {&color.foreground, &color.background, &color.border};
+  for (int i = 0; i < 3; ++i) {
+    if (!atStatementEnd() && !isSymbol(scanner_->peek(), ",") && !parseExpression(*fields[i]))
+      return false;
+    if (i < 2 && !accept(",")) break;
+  }
+  addStatement(color);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Expressions, lowest precedence first:
+// OR, AND, NOT, relations, + -, MOD, \, * /, unary minus, ^
+
+// expression := or
+bool Parser::parseExpression(int& expression) {
+  const int column = scanner_->column();
+  expression = beginExpression();
+  if (!parseOr()) return false;
+  if (program_.expressions[static_cast<std::size_t>(expression)].stackDepth > MaxStackDepth)
+    return fail(ErrorCode::ExpressionTooComplex, column);
+  return true;
+}
+
+// or := and { OR and }
+bool Parser::parseOr() {
+  if (!parseAnd()) return false;
+  while (accept(Keyword::Or)) {
+    if (!parseAnd()) return false;
+    emit(Op::Or);
+  }
+  return true;
+}
+
+// and := not { AND not }
+bool Parser::parseAnd() {
+  if (!parseNot()) return false;
+  while (accept(Keyword::And)) {
+    if (!parseNot()) return false;
+    emit(Op::And);
+  }
+  return true;
+}
+
+// not := { NOT } relation
+bool Parser::parseNot() {
+  int count = 0;
+  while (accept(Keyword::Not)) ++count;
+  if (!parseRelation()) return false;
+  for (int i = 0; i < count; ++i) emit(Op::Not);
+  return true;
+}
+
+// relation := additive { ( '=' | '<>' | '<' | '>' | '<=' | '>=' ) additive }
+bool Parser::parseRelation() {
+  if (!parseAdditive()) return false;
+  for (;;) {
+    const Token& t = scanner_->peek();
+    if (t.kind != TokenKind::Symbol) return true;
+    Op op;
+    if (t.text == "=") op = Op::Equal;
+    else if (t.text == "<>") op = Op::NotEqual;
+    else if (t.text == "<") op = Op::Less;
+    else if (t.text == ">") op = Op::Greater;
+    else if (t.text == "<=") op = Op::LessEqual;
+    else if (t.text == ">=") op = Op::GreaterEqual;
+    else return true;
+    scanner_->next();
+    if (!parseAdditive()) return false;
+    emit(op);
+  }
+}
+
+// additive := modulo { ( '+' | '-' ) modulo }
+bool Parser::parseAdditive() {
+  if (!parseModulo()) return false;
+  for (;;) {
+    Op op;
+    if (accept("+")) op = Op::Add;
+    else if (accept("-")) op = Op::Subtract;
+    else return true;
+    if (!parseModulo()) return false;
+    emit(op);
+  }
+}
+
+// modulo := integer-division { MOD integer-division }
+bool Parser::parseModulo() {
+  if (!parseIntegerDivision()) return false;
+  while (accept(Keyword::Mod)) {
+    if (!parseIntegerDivision()) return false;
+    emit(Op::Modulo);
+  }
+  return true;
+}
+
+// integer-division := term { '\' term }
+bool Parser::parseIntegerDivision() {
+  if (!parseTerm()) return false;
+  while (accept("\\")) {
+    if (!parseTerm()) return false;
+    emit(Op::IntegerDivide);
+  }
+  return true;
+}
+
+// term := negation { ( '*' | '/' ) negation }
+bool Parser::parseTerm() {
+  if (!parseNegation()) return false;
+  for (;;) {
+    Op op;
+    if (accept("*")) op = Op::Multiply;
+    else if (accept("/")) op = Op::Divide;
+    else return true;
+    if (!parseNegation()) return false;
+    emit(op);
+  }
+}
+
+// negation := { '-' | '+' } power          (so -2^2 is -(2^2))
+bool Parser::parseNegation() {
+  bool negative = false;
+  for (;;) {
+    if (accept("-")) negative = !negative;
+    else if (!accept("+")) break;
+  }
+  if (!parsePower()) return false;
+  if (negative) emit(Op::Negate);
+  return true;
+}
+
+// power := primary { '^' exponent }         (left to right: 2^3^2 is 64)
+bool Parser::parsePower() {
+  if (!parsePrimary()) return false;
+  while (accept("^")) {
+    if (!parseExponent()) return false;
+    emit(Op::Power);
+  }
+  return true;
+}
+
+// exponent := { '-' | '+' } primary         (2^-1 is 0.5)
+bool Parser::parseExponent() {
+  bool negative = false;
+  for (;;) {
+    if (accept("-")) negative = !negative;
+    else if (!accept("+")) break;
+  }
+  if (!parsePrimary()) return false;
+  if (negative) emit(Op::Negate);
+  return true;
+}
+
+// primary := number | variable | function-call | builtin '(' expression ')'
+//          | EOF '(' [ '#' ] expression ')' | '(' expression ')'
+bool Parser::parsePrimary() {
+  const Token& t = scanner_->peek();
+  int column = t.column;
+  switch (t.kind) {
+    case TokenKind::Number: {
+      if (t.overflow) return fail(ErrorCode::Overflow, column);
+      emit(Op::Constant, 0, 0, scanner_->next().value);
+      return true;
+    }
+    case TokenKind::Identifier: {
+      std::string name = scanner_->next().text;
+      if (isSymbol(scanner_->peek(), "(")) return failHere();  // no arrays
+      if (parameters_) {
+        auto it = std::find(parameters_->begin(), parameters_->end(), name);
+        if (it != parameters_->end()) {
+          emit(Op::Parameter, static_cast<std::int32_t>(it - parameters_->begin()));
+          return true;
+        }
+      }
+      emit(Op::Variable, variableSlot(name));
+      return true;
+    }
+    case TokenKind::Function:
+      return parseFunctionCall(scanner_->next().text, column);
+    case TokenKind::String:
+      return fail(ErrorCode::TypeMismatch, column);
+    case TokenKind::Keyword:
+      if (t.keyword == Keyword::Fn) {
+        scanner_->next();
+        std::string rest;
+        if (!takeVariableName(rest)) return false;
+        return parseFunctionCall("FN" + rest, column);
+      }
+      if (isKeywordFunction(t.keyword)) return parseBuiltinCall(scanner_->next().keyword);
+      return failHere();
+    case TokenKind::Symbol:
+      if (t.text == "(") return parseParenthesized();
+      return failHere();
+    default:
+      return failHere();
+  }
+}
+
+// parenthesized := '(' expression ')'
+bool Parser::parseParenthesized() {
+  if (!expect("(")) return false;
+  if (++nesting_ > MaxNesting) return failHere(ErrorCode::ExpressionTooComplex);
+  bool ok = parseOr() && expect(")");
+  --nesting_;
+  return ok;
+}
+
+// builtin-call := builtin '(' expression ')'  |  EOF '(' [ '#' ] expression ')'
+bool Parser::parseBuiltinCall(Keyword keyword) {
+  if (keyword == Keyword::Eof) {
+    if (!expect("(")) return false;
+    accept("#");
+    if (!parseOr() || !expect(")")) return false;
+    emit(Op::EndOfFile);
+    return true;
+  }
+  if (!isSymbol(scanner_->peek(), "(")) return failHere();
+  if (!parseParenthesized()) return false;
+  emit(Op::Builtin, static_cast<std::int32_t>(builtinOf(keyword)));
+  return true;
+}
+
+// function-call := function-name [ '(' expression { ',' expression } ')' ]
+bool Parser::parseFunctionCall(std::string name, int column) {
+  int count = 0;
+  if (accept("(")) {
+    if (++nesting_ > MaxNesting) return failHere(ErrorCode::ExpressionTooComplex);
+    do {
+      if (!parseOr()) return false;
+      ++count;
+    } while (accept(","));
+    --nesting_;
+    if (!expect(")")) return false;
+  }
+  if (count > MaxParameters) return fail(ErrorCode::SyntaxError, column);
+  if (checkFunctions_) {
+    auto it = std::find_if(knownFunctions_.begin(), knownFunctions_.end(),
+                           [&](const FunctionSignature& f) { return f.name == name; });
+    if (it == knownFunctions_.end()) return fail(ErrorCode::UndefinedFunction, column, name);
+    if (it->parameters != count) return fail(ErrorCode::SyntaxError, column);
+  }
+  emit(Op::CallFunction, functionSlot(name), static_cast<std::uint8_t>(count));
+  return true;
+}
+
+}  // namespace stabcrit::runner

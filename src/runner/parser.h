@@ -1,0 +1,107 @@
+#pragma once
+// Parser: tokens of one line at a time into the compiled form, in a single
+// pass (expressions go straight to postfix code). Grammar rules stand above
+// each parse function in parser.cpp.
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "runner/error.h"
+#include "runner/program.h"
+#include "runner/runner.h"
+#include "runner/scanner.h"
+
+namespace stabcrit::runner {
+
+// The stack machine keeps at most this many values per expression.
+inline constexpr int MaxStackDepth = 128;
+inline constexpr int MaxParameters = 16;
+
+class Parser {
+ public:
+  explicit Parser(Program& program) : program_(program) {}
+
+  // Compiles the statements of one numbered line. text is the line after its
+  // number; base is the number of bytes before text in the line, so columns
+  // count from the line start.
+  std::optional<Error> parseLine(int lineNumber, std::string_view text, int base);
+
+  // Compiles text as one whole expression calling only the given functions.
+  std::optional<Error> parseLoneExpression(std::string_view text,
+                                           std::span<const FunctionSignature> functions);
+
+ private:
+  struct Failure {
+    int column;
+    ErrorCode code;
+    std::string detail;
+  };
+
+  bool parseStatements(bool insideIf);
+  bool parseStatement();
+  bool parseAssignment();
+  bool parseDefine();
+  bool parseFor();
+  bool parseNext();
+  bool parseIf();
+  bool parseBranch(bool subroutine);
+  bool parseOpen();
+  bool parseClose();
+  bool parsePrint();
+  bool parseInput();
+  bool parseColor();
+  bool parseLineNumber(int& lineNumber);
+  bool parseFileNumber(int& expression, bool hashRequired);
+
+  bool parseExpression(int& expression);
+  bool parseOr();
+  bool parseAnd();
+  bool parseNot();
+  bool parseRelation();
+  bool parseAdditive();
+  bool parseModulo();
+  bool parseIntegerDivision();
+  bool parseTerm();
+  bool parseNegation();
+  bool parsePower();
+  bool parseExponent();
+  bool parsePrimary();
+  bool parseBuiltinCall(Keyword keyword);
+  bool parseFunctionCall(std::string name, int column);
+  bool parseParenthesized();
+
+  bool atStatementEnd();
+  bool accept(std::string_view symbol);
+  bool accept(Keyword keyword);
+  bool expect(std::string_view symbol);
+  bool expect(Keyword keyword);
+  bool fail(ErrorCode code, int column, std::string detail = {});
+  bool failHere(ErrorCode code = ErrorCode::SyntaxError);
+  bool takeVariableName(std::string& name);
+
+  void emit(Op op, std::int32_t index = 0, std::uint8_t count = 0, double value = 0);
+  int beginExpression();
+  int variableSlot(const std::string& name);
+  int functionSlot(const std::string& name);
+  int stringIndex(std::string text);
+  int addStatement(StatementBody body);
+  Error toError(int line) const;
+
+  Program& program_;
+  Scanner* scanner_ = nullptr;
+  int line_ = 0;
+  int code_ = -1;  // index of the expression being emitted into
+  int depth_ = 0;
+  int nesting_ = 0;
+  const std::vector<std::string>* parameters_ = nullptr;  // inside a DEF FN body
+  std::span<const FunctionSignature> knownFunctions_;
+  bool checkFunctions_ = false;
+  std::optional<Failure> failure_;
+  std::unordered_map<std::string, int> variables_;
+  std::unordered_map<std::string, int> functions_;
+};
+
+}  // namespace stabcrit::runner

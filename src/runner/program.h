@@ -1,0 +1,127 @@
+#pragma once
+// The compiled form of a work program: expressions as postfix code for a small
+// stack machine, statements as a flat list in line order with jumps resolved to
+// statement indices, and the line table. Produced once by the parser; the
+// executor only reads it, so one program can be run many times.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace stabcrit::runner {
+
+enum class Op : std::uint8_t {
+  Constant,   // push value
+  Variable,   // push variables[index]
+  Parameter,  // push the parameter index of the DEF FN being evaluated
+  Negate,
+  Add,
+  Subtract,
+  Multiply,
+  Divide,
+  IntegerDivide,
+  Modulo,
+  Power,
+  Equal,
+  NotEqual,
+  Less,
+  Greater,
+  LessEqual,
+  GreaterEqual,
+  Not,
+  And,
+  Or,
+  Builtin,       // index: a Builtin value; one argument
+  CallFunction,  // index: function slot; count: number of arguments on the stack
+  EndOfFile,     // EOF(n): the file number on the stack
+};
+
+enum class Builtin : std::uint8_t { Sin, Cos, Tan, Atn, Exp, Log, Sqr, Abs, Int, Fix, Sgn };
+
+struct Instruction {
+  Op op;
+  std::uint8_t count = 0;
+  std::int32_t index = 0;
+  double value = 0;
+};
+
+struct Expression {
+  std::vector<Instruction> code;
+  int stackDepth = 0;  // the most values the code keeps on the stack at once
+};
+
+// One DEF FN statement's function: its body is evaluated with the arguments as
+// parameters, each argument and the result rounded to single precision.
+struct FunctionDefinition {
+  int function = 0;  // slot of the FN name
+  int parameters = 0;
+  int body = 0;  // expression index
+  int line = 0;  // errors inside the body are reported in this line
+};
+
+enum class FileMode : std::uint8_t { Output, Input, Append };
+
+// Statement forms. Indices name entries of Program's tables; a statement
+// target is an index into Program::statements.
+struct Assign { int variable; int value; };
+struct DefineFunction { int definition; };
+struct ForLoop {
+  int variable;
+  int start;
+  int limit;
+  int step;        // expression, or -1 for a step of 1
+  int skipTo = -1; // statement after the matching NEXT; -1: there is none
+};
+struct NextLoop { int variable; };  // -1: the innermost loop
+struct IfThen { int condition; int elseTarget; };
+struct Jump { int target; };        // from the end of a THEN part past its ELSE part
+struct GotoLine {
+  int lineNumber;
+  bool subroutine;   // GOSUB
+  int target = -1;   // -1: no such line
+};
+struct ReturnFromSubroutine {};
+struct OpenFile { int name; FileMode mode; int number; };  // name: string index
+struct CloseFiles { std::vector<int> numbers; };          // empty: all files
+struct PrintItem {
+  enum class Kind : std::uint8_t { Value, Text, Comma, Semicolon } kind;
+  int index = -1;  // expression or string
+};
+struct PrintLine {
+  int file = -1;  // file number expression, -1: the screen
+  std::vector<PrintItem> items;
+};
+struct InputFile { int file; std::vector<int> variables; };
+struct EndProgram {};
+struct SetColor { int foreground = -1, background = -1, border = -1; };  // -1: not given
+struct ClearScreen {};
+
+using StatementBody =
+    std::variant<Assign, DefineFunction, ForLoop, NextLoop, IfThen, Jump, GotoLine,
+                 ReturnFromSubroutine, OpenFile, CloseFiles, PrintLine, InputFile, EndProgram,
+                 SetColor, ClearScreen>;
+
+struct Statement {
+  int line = 0;  // BASIC line number
+  StatementBody body;
+};
+
+struct Program {
+  std::vector<Statement> statements;
+  std::vector<Expression> expressions;
+  std::vector<std::string> strings;        // CP866 bytes as written
+  std::vector<std::string> variableNames;  // upper case, by slot
+  std::vector<std::string> functionNames;  // upper case with FN, by slot
+  std::vector<FunctionDefinition> definitions;
+  // Line number -> index of its first statement, ascending. A line without
+  // statements (a remark) points at the statement that follows it.
+  std::vector<std::pair<int, int>> lineTable;
+
+  int findVariable(std::string_view name) const;
+  int findFunction(std::string_view name) const;
+  int findLine(int lineNumber) const;  // statement index or -1
+};
+
+}  // namespace stabcrit::runner

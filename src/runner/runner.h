@@ -1,0 +1,138 @@
+#pragma once
+// The work-program runner: a small GW-BASIC subset, compiled once and then run.
+//
+// The language: numbered lines, statements separated by ':', assignment (LET
+// optional), single-line DEF FNname(args)=expr, FOR/NEXT/STEP, IF..THEN..ELSE,
+// GOTO, GOSUB/RETURN, OPEN "name" FOR OUTPUT|INPUT|APPEND AS #n, PRINT and
+// PRINT #n with ';' and ',', INPUT #n, CLOSE, END, SYSTEM, REM and ', COLOR, CLS;
+// the functions SIN COS TAN ATN EXP LOG SQR ABS INT FIX SGN EOF; the operators
+// ^ * / \ MOD + -, relations giving -1 or 0, NOT AND OR. Character 26 ends the
+// text. Variables, FOR variables, DEF FN parameters and results are single
+// precision; expressions and numeric literals are double.
+//
+// Usage:
+//   auto program = runner::parseProgram(text);
+//   if (!program) report(runner::formatError(program.error()));
+//   runner::Environment environment;  // current directory, no screen, no limit
+//   if (auto error = runner::run(*program, environment)) report(runner::formatError(*error));
+//
+// The library knows nothing of screens and owns no global state: every run
+// has its own variables, files and stacks.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "runner/program.h"
+
+namespace stabcrit::runner {
+
+// What went wrong and where. Run-time errors carry a line; parse errors also a
+// column; errors of a lone expression only a column.
+struct Error {
+  static constexpr int NoLine = -1;
+  int line = NoLine;    // BASIC line number
+  int column = 0;       // 1-based byte position in the text line (0: none)
+  std::string message;  // "Syntax error", "Undefined function FNQ", ...
+};
+
+// The one place where an error becomes text: "Division by zero in 21", or the
+// message alone when there is no line.
+std::string formatError(const Error& error);
+
+// A value or the error that stopped it.
+template <class T>
+class Expected {
+ public:
+  Expected(T value) : value_(std::move(value)) {}
+  Expected(Error error) : error_(std::move(error)) {}
+  bool ok() const { return value_.has_value(); }
+  explicit operator bool() const { return ok(); }
+  T& operator*() { return *value_; }
+  const T& operator*() const { return *value_; }
+  T* operator->() { return &*value_; }
+  const T* operator->() const { return &*value_; }
+  const Error& error() const { return error_; }
+
+ private:
+  std::optional<T> value_;
+  Error error_;
+};
+
+// Parses a whole program text (CP866 or ASCII bytes, CR LF or LF line ends).
+// Lines are ordered by number; a later line with the same number replaces the
+// earlier one. Jumps to missing lines are reported when they are executed.
+Expected<Program> parseProgram(std::string_view text);
+
+// Where PRINT without a file number, COLOR and CLS go. Text is CP866 bytes;
+// "\n" ends a line.
+class Console {
+ public:
+  virtual ~Console() = default;
+  virtual void print(std::string_view text) = 0;
+  // Arguments left out of the COLOR statement are nullopt. Values are checked:
+  // foreground 0-31 (16-31 blink), background and border 0-15.
+  virtual void color(std::optional<int> foreground, std::optional<int> background,
+                     std::optional<int> border) = 0;
+  virtual void clear() = 0;
+};
+
+struct Environment {
+  // OPEN finds and creates its files here, and only here: names with a path,
+  // a drive, "..", a leading dot or a device name are refused.
+  std::filesystem::path directory = ".";
+  Console* console = nullptr;   // null: screen output is dropped
+  std::uint64_t stepLimit = 0;  // the most statements to execute; 0: no limit
+};
+
+// Runs the program from its first line to END, SYSTEM or its last line. Files
+// left open are closed (with what was written) also when an error stops it.
+// Returns the error that stopped the program, if any.
+std::optional<Error> run(const Program& program, Environment& environment);
+
+// A function the expression check may call: "FNA" with 1 parameter.
+struct FunctionSignature {
+  std::string name;  // upper case, with FN
+  int parameters = 1;
+};
+
+// The nine functions that bucl2.bas defines for a user's function:
+// FNA FNB FNC FND FNU1 FNU2 FNU3 FNY FNZ, one parameter each.
+std::span<const FunctionSignature> workProgramFunctions();
+
+// Checks that text is one whole expression in the runner's syntax, as it will
+// stand after "DEF FNU(X)=": calls only to the given functions with the right
+// number of arguments. The error's column is 1-based within text; it has no line.
+std::optional<Error> checkExpression(std::string_view text,
+                                     std::span<const FunctionSignature> functions);
+
+enum class Precision {
+  Single,  // as the program runs: arguments and results of FN rounded to single
+  Double,  // parameters and results kept in double throughout, nested calls too
+};
+
+// Evaluates the DEF FN functions of a parsed program without running it, as if
+// every DEF statement had been executed (the last one of a name wins).
+// Variables the bodies use read 0. The program must outlive the evaluator.
+class FunctionEvaluator {
+ public:
+  explicit FunctionEvaluator(const Program& program);
+  ~FunctionEvaluator();
+  FunctionEvaluator(const FunctionEvaluator&) = delete;
+  FunctionEvaluator& operator=(const FunctionEvaluator&) = delete;
+
+  // name: "FNU" or "fnu", a function of one parameter.
+  bool has(std::string_view name) const;
+  Expected<double> evaluate(std::string_view name, double x, Precision precision = Precision::Single);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace stabcrit::runner

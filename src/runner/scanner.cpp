@@ -1,0 +1,233 @@
+#include "runner/scanner.h"
+
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <utility>
+
+namespace stabcrit::runner {
+namespace {
+
+struct KeywordName {
+  std::string_view name;
+  Keyword keyword;
+};
+
+constexpr std::array<KeywordName, 40> Keywords{{
+    {"LET", Keyword::Let},       {"DEF", Keyword::Def},       {"FN", Keyword::Fn},
+    {"FOR", Keyword::For},       {"TO", Keyword::To},         {"STEP", Keyword::Step},
+    {"NEXT", Keyword::Next},     {"IF", Keyword::If},         {"THEN", Keyword::Then},
+    {"ELSE", Keyword::Else},     {"GOTO", Keyword::Goto},     {"GOSUB", Keyword::Gosub},
+    {"RETURN", Keyword::Return}, {"OPEN", Keyword::Open},     {"OUTPUT", Keyword::Output},
+    {"INPUT", Keyword::Input},   {"APPEND", Keyword::Append}, {"AS", Keyword::As},
+    {"PRINT", Keyword::Print},   {"CLOSE", Keyword::Close},   {"END", Keyword::End},
+    {"SYSTEM", Keyword::System}, {"COLOR", Keyword::Color},   {"CLS", Keyword::Cls},
+    {"NOT", Keyword::Not},       {"AND", Keyword::And},       {"OR", Keyword::Or},
+    {"MOD", Keyword::Mod},       {"SIN", Keyword::Sin},       {"COS", Keyword::Cos},
+    {"TAN", Keyword::Tan},       {"ATN", Keyword::Atn},       {"EXP", Keyword::Exp},
+    {"LOG", Keyword::Log},       {"SQR", Keyword::Sqr},       {"ABS", Keyword::Abs},
+    {"INT", Keyword::Int},       {"FIX", Keyword::Fix},       {"SGN", Keyword::Sgn},
+    {"EOF", Keyword::Eof},
+}};
+
+// Keywords that GW-BASIC programs often write glued to a line number or a
+// value: "GOTO100", "THEN20", "TO10".
+constexpr std::array<std::string_view, 7> GluedKeywords{"GOTO", "GOSUB", "THEN", "ELSE",
+                                                        "TO", "STEP", "RETURN"};
+
+const KeywordName* findKeyword(std::string_view word) {
+  for (const auto& k : Keywords)
+    if (k.name == word) return &k;
+  return nullptr;
+}
+
+bool isLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+}  // namespace
+
+bool isKeywordFunction(Keyword keyword) {
+  switch (keyword) {
+    case Keyword::Sin: case Keyword::Cos: case Keyword::Tan: case Keyword::Atn:
+    case Keyword::Exp: case Keyword::Log: case Keyword::Sqr: case Keyword::Abs:
+    case Keyword::Int: case Keyword::Fix: case Keyword::Sgn: case Keyword::Eof:
+      return true;
+    default:
+      return false;
+  }
+}
+
+const Token& Scanner::peek() {
+  if (!hasLookahead_) {
+    lookahead_ = scan();
+    hasLookahead_ = true;
+  }
+  return lookahead_;
+}
+
+Token Scanner::next() {
+  peek();
+  hasLookahead_ = false;
+  return std::move(lookahead_);
+}
+
+int Scanner::column() { return peek().column; }
+
+std::string_view Scanner::rest() {
+  std::size_t start = static_cast<std::size_t>(peek().column - 1 - base_);
+  return start < text_.size() ? text_.substr(start) : std::string_view{};
+}
+
+void Scanner::skipBlanks() {
+  while (position_ < text_.size() && (text_[position_] == ' ' || text_[position_] == '\t'))
+    ++position_;
+}
+
+Token Scanner::scan() {
+  skipBlanks();
+  Token token;
+  token.column = base_ + static_cast<int>(position_) + 1;
+  if (position_ >= text_.size()) return token;
+  char c = text_[position_];
+  Token result;
+  if (isLetter(c)) result = scanWord();
+  else if (isDigit(c) || (c == '.' && position_ + 1 < text_.size() && isDigit(text_[position_ + 1])))
+    result = scanNumber();
+  else if (c == '"') result = scanString();
+  else if (c == '\'') {
+    result.kind = TokenKind::Remark;
+    position_ = text_.size();
+  } else result = scanSymbol();
+  result.column = token.column;
+  return result;
+}
+
+Token Scanner::scanWord() {
+  std::size_t start = position_;
+  std::string word;
+  while (position_ < text_.size() &&
+         (isLetter(text_[position_]) || isDigit(text_[position_]) || text_[position_] == '.'))
+    word += upper(text_[position_++]);
+  Token token;
+  if (word.starts_with("REM")) {
+    token.kind = TokenKind::Remark;
+    position_ = text_.size();
+    return token;
+  }
+  if (word.starts_with("DEFFN")) {  // DEF glued to its function name
+    position_ = start + 3;
+    token.kind = TokenKind::Keyword;
+    token.keyword = Keyword::Def;
+    return token;
+  }
+  if (const KeywordName* k = findKeyword(word)) {
+    token.kind = TokenKind::Keyword;
+    token.keyword = k->keyword;
+    return token;
+  }
+  for (std::string_view glued : GluedKeywords) {
+    if (word.size() > glued.size() && word.starts_with(glued) &&
+        word.find_first_not_of("0123456789", glued.size()) == std::string::npos) {
+      position_ = start + glued.size();
+      token.kind = TokenKind::Keyword;
+      token.keyword = findKeyword(glued)->keyword;
+      return token;
+    }
+  }
+  if (position_ < text_.size() && text_[position_] == '!') ++position_;  // single precision, as all
+  token.kind = word.size() > 2 && word.starts_with("FN") ? TokenKind::Function : TokenKind::Identifier;
+  token.text = std::move(word);
+  return token;
+}
+
+// number := digits [ '.' digits ] [ ('E'|'D') [ '+'|'-' ] digits ] [ '!'|'#' ]
+Token Scanner::scanNumber() {
+  std::string digits;
+  auto takeDigits = [&] {
+    while (position_ < text_.size() && isDigit(text_[position_])) digits += text_[position_++];
+  };
+  takeDigits();
+  if (position_ < text_.size() && text_[position_] == '.') {
+    digits += text_[position_++];
+    takeDigits();
+  }
+  if (position_ < text_.size() && (upper(text_[position_]) == 'E' || upper(text_[position_]) == 'D')) {
+    std::size_t mark = position_++;
+    std::string exponent = "e";
+    if (position_ < text_.size() && (text_[position_] == '+' || text_[position_] == '-'))
+      exponent += text_[position_++];
+    std::size_t exponentDigits = position_;
+    while (position_ < text_.size() && isDigit(text_[position_])) exponent += text_[position_++];
+    // Without exponent digits the letter is not part of the number.
+    if (position_ == exponentDigits) position_ = mark;
+    else digits += exponent;
+  }
+  if (position_ < text_.size() && (text_[position_] == '!' || text_[position_] == '#')) ++position_;
+  Token token;
+  token.kind = TokenKind::Number;
+  if (digits == ".") digits = "0";
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), token.value);
+  (void)end;
+  if (ec == std::errc::result_out_of_range) {
+    // Underflow reads as 0; only a too large literal is an error.
+    token.overflow = digits.find("e-") == std::string::npos;
+    token.value = 0;
+  }
+  return token;
+}
+
+// string := '"' bytes [ '"' ]   (the closing quote may be left out at the line end)
+Token Scanner::scanString() {
+  ++position_;
+  std::size_t close = text_.find('"', position_);
+  Token token;
+  token.kind = TokenKind::String;
+  if (close == std::string_view::npos) {
+    token.text = std::string(text_.substr(position_));
+    position_ = text_.size();
+  } else {
+    token.text = std::string(text_.substr(position_, close - position_));
+    position_ = close + 1;
+  }
+  return token;
+}
+
+Token Scanner::scanSymbol() {
+  Token token;
+  token.kind = TokenKind::Symbol;
+  char c = text_[position_++];
+  char n = position_ < text_.size() ? text_[position_] : '\0';
+  token.text = std::string(1, c);
+  auto pair = [&](std::string_view two) {
+    token.text = std::string(two);
+    ++position_;
+  };
+  switch (c) {
+    case '<':
+      if (n == '>' || n == '=') pair(n == '>' ? "<>" : "<=");
+      break;
+    case '>':
+      if (n == '<') pair("<>");
+      else if (n == '=') pair(">=");
+      break;
+    case '=':
+      if (n == '<') pair("<=");
+      else if (n == '>') pair(">=");
+      break;
+    case '?':
+      token.kind = TokenKind::Keyword;
+      token.keyword = Keyword::Print;
+      break;
+    case '+': case '-': case '*': case '/': case '\\': case '^': case '(': case ')':
+    case ',': case ';': case ':': case '#':
+      break;
+    default:
+      token.kind = TokenKind::Invalid;
+      break;
+  }
+  return token;
+}
+
+}  // namespace stabcrit::runner

@@ -1,0 +1,72 @@
+#pragma once
+// Scanner: the bytes of one program line (or one lone expression) as tokens.
+//
+// A word is a letter followed by letters, digits and dots, upper-cased. It is a
+// keyword when the whole word is one, so variables may contain keywords
+// ("total", "stp"); the few compact GW-BASIC forms "GOTO100", "THEN20",
+// "TO10" and "DEFFNA" are split. A word starting with FN names a user function
+// ("fnu1" is FNU1). A word starting with REM, and an apostrophe, end the line.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace stabcrit::runner {
+
+enum class Keyword : std::uint8_t {
+  Let, Def, Fn, For, To, Step, Next, If, Then, Else, Goto, Gosub, Return,
+  Open, Output, Input, Append, As, Print, Close, End, System, Color, Cls,
+  Not, And, Or, Mod,
+  Sin, Cos, Tan, Atn, Exp, Log, Sqr, Abs, Int, Fix, Sgn, Eof,
+};
+
+enum class TokenKind : std::uint8_t {
+  Number,      // value
+  String,      // text, without the quotes
+  Identifier,  // text: upper-case name without a '!' suffix
+  Function,    // text: upper-case FN name, "FNU1"
+  Keyword,     // keyword
+  Symbol,      // text: "+", "<=", "#", ...
+  Remark,      // ' or REM: the rest of the line is a comment
+  End,         // end of the text
+  Invalid,     // text: the offending character(s)
+};
+
+struct Token {
+  TokenKind kind = TokenKind::End;
+  Keyword keyword = Keyword::Let;
+  double value = 0;
+  std::string text;
+  int column = 0;  // 1-based, counted from the start of the scanned text plus the base offset
+  bool overflow = false;  // a number literal beyond the double range
+};
+
+class Scanner {
+ public:
+  // base: columns to add, so that positions count from the start of the line.
+  explicit Scanner(std::string_view text, int base = 0) : text_(text), base_(base) {}
+
+  const Token& peek();
+  Token next();
+  // Column where the next token starts (after blanks).
+  int column();
+  // The unread rest of the text, from the next token on.
+  std::string_view rest();
+
+ private:
+  Token scan();
+  Token scanWord();
+  Token scanNumber();
+  Token scanString();
+  Token scanSymbol();
+  void skipBlanks();
+
+  std::string_view text_;
+  int base_;
+  std::size_t position_ = 0;
+  Token lookahead_;
+  bool hasLookahead_ = false;
+};
+
+bool isKeywordFunction(Keyword keyword);
+
+}  // namespace stabcrit::runner

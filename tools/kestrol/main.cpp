@@ -1,0 +1,86 @@
+// kestrol: runs a work program.
+//   kestrol work.bas
+// The program runs in the current directory and may open files only there.
+// Exit status: 0 when it ended normally, 1 when it stopped with an error of
+// the program, 2 for a wrong command line or a program file that cannot be read.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+#include "key_wait.h"
+#include "runner/cp866.h"
+#include "runner/file_names.h"
+#include "runner/runner.h"
+#include "terminal_console.h"
+
+namespace {
+
+using stabcrit::kestrol::TerminalConsole;
+namespace runner = stabcrit::runner;
+
+constexpr int ExitProgramError = 1;
+constexpr int ExitUsage = 2;
+
+// Bright white on red, so that the message shows even when the program set
+// the screen black on black; then the terminal's own colours again.
+// message is UTF-8.
+void showError(TerminalConsole& console, const std::string& message) {
+  console.finish();
+  const bool terminal = isatty(STDERR_FILENO);
+  std::string text = message;
+  if (terminal) text = "\x1b[0;1;97;41m" + text + "\x1b[0m";
+  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fflush(stderr);
+  stabcrit::kestrol::waitForKeyOnTerminal();
+}
+
+// The program file as given, or, for a plain DOS name, the file in the
+// current directory that matches it case-insensitively ("WORK.BAS").
+bool readProgram(const std::string& name, std::string& text, std::string& problem) {
+  std::string path = name;
+  if (runner::isPlainFileName(name)) path = runner::findHostFile(".", name).path.string();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    problem = "Cannot open " + name + ": " + std::strerror(errno);
+    return false;
+  }
+  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    problem = "Cannot read " + name;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2 || argv[1][0] == '-') {
+    std::fprintf(stderr, "usage: kestrol PROGRAM.BAS\n");
+    return ExitUsage;
+  }
+  TerminalConsole console(stdout);
+  std::string text, problem;
+  if (!readProgram(argv[1], text, problem)) {
+    showError(console, problem);
+    return ExitUsage;
+  }
+  auto program = runner::parseProgram(text);
+  if (!program) {
+    showError(console, runner::cp866ToUtf8(runner::formatError(program.error())));
+    return ExitProgramError;
+  }
+  runner::Environment environment;
+  environment.console = &console;
+  auto error = runner::run(*program, environment);
+  if (error) {
+    showError(console, runner::cp866ToUtf8(runner::formatError(*error)));
+    return ExitProgramError;
+  }
+  console.finish();
+  return 0;
+}
