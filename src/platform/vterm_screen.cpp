@@ -52,7 +52,8 @@ int ansiToPc(int ansi) { return ((ansi & 1) << 2) | (ansi & 2) | ((ansi & 4) >> 
 // The PC colour of a pen colour, or -1 for the terminal's default colour.
 int pcColour(const TerminalColour& colour, int count) {
   switch (colour.kind) {
-    case TerminalColour::Kind::Default: return -1;
+    case TerminalColour::Kind::Default:
+      return -1;
     case TerminalColour::Kind::Indexed:
       if (colour.index < 16) return pcColourOfIndex(colour.index) % count;
       {
@@ -60,7 +61,8 @@ int pcColour(const TerminalColour& colour, int count) {
         return nearestPcColour(static_cast<std::uint8_t>(rgb.red), static_cast<std::uint8_t>(rgb.green),
                                static_cast<std::uint8_t>(rgb.blue), count);
       }
-    case TerminalColour::Kind::Rgb: return nearestPcColour(colour.red, colour.green, colour.blue, count);
+    case TerminalColour::Kind::Rgb:
+      return nearestPcColour(colour.red, colour.green, colour.blue, count);
   }
   return -1;
 }
@@ -195,12 +197,23 @@ struct VtermScreen::Callbacks {
   static int setpenattr(VTermAttr attribute, VTermValue* value, void* user) {
     TerminalPen& pen = self(user).pen_;
     switch (attribute) {
-      case VTERM_ATTR_BOLD: pen.bold = value->boolean != 0; break;
-      case VTERM_ATTR_BLINK: pen.blink = value->boolean != 0; break;
-      case VTERM_ATTR_REVERSE: pen.reverse = value->boolean != 0; break;
-      case VTERM_ATTR_FOREGROUND: pen.foreground = terminalColour(value->color); break;
-      case VTERM_ATTR_BACKGROUND: pen.background = terminalColour(value->color); break;
-      default: break;  // underline, italic, fonts: the PC text screen has none
+      case VTERM_ATTR_BOLD:
+        pen.bold = value->boolean != 0;
+        break;
+      case VTERM_ATTR_BLINK:
+        pen.blink = value->boolean != 0;
+        break;
+      case VTERM_ATTR_REVERSE:
+        pen.reverse = value->boolean != 0;
+        break;
+      case VTERM_ATTR_FOREGROUND:
+        pen.foreground = terminalColour(value->color);
+        break;
+      case VTERM_ATTR_BACKGROUND:
+        pen.background = terminalColour(value->color);
+        break;
+      default:
+        break;  // underline, italic, fonts: the PC text screen has none
     }
     return 1;
   }
@@ -266,8 +279,7 @@ void VtermScreen::write(std::string_view bytes) {
 void VtermScreen::sendKey(KeyStroke key) {
   if (key.extended()) {
     if (key.scan >= scan::F1 && key.scan <= scan::F10) {
-      vterm_keyboard_key(terminal_, static_cast<VTermKey>(VTERM_KEY_FUNCTION(key.scan - scan::F1 + 1)),
-                         VTERM_MOD_NONE);
+      vterm_keyboard_key(terminal_, static_cast<VTermKey>(VTERM_KEY_FUNCTION(key.scan - scan::F1 + 1)), VTERM_MOD_NONE);
       return;
     }
     for (const ExtendedKey& entry : ExtendedKeys) {
@@ -316,8 +328,7 @@ void VtermScreen::moveRect(int destRow, int destColumn, int srcRow, int srcColum
 void VtermScreen::eraseRect(int startRow, int endRow, int startColumn, int endColumn) {
   const std::uint8_t attribute = eraseAttribute(pen_, base_);
   for (int row = startRow; row < endRow; ++row)
-    for (int column = startColumn; column < endColumn; ++column)
-      machine_.putCell(row + 1, column + 1, ' ', attribute);
+    for (int column = startColumn; column < endColumn; ++column) machine_.putCell(row + 1, column + 1, ' ', attribute);
 }
 
 }  // namespace stabcrit::platform

@@ -31,12 +31,16 @@ class ComspecOverride {
  public:
   explicit ComspecOverride(const std::optional<std::string>& value) {
     if (const char* old = std::getenv("COMSPEC")) saved_ = old;
-    if (value) setenv("COMSPEC", value->c_str(), 1);
-    else unsetenv("COMSPEC");
+    if (value)
+      setenv("COMSPEC", value->c_str(), 1);
+    else
+      unsetenv("COMSPEC");
   }
   ~ComspecOverride() {
-    if (saved_) setenv("COMSPEC", saved_->c_str(), 1);
-    else unsetenv("COMSPEC");
+    if (saved_)
+      setenv("COMSPEC", saved_->c_str(), 1);
+    else
+      unsetenv("COMSPEC");
   }
 
  private:
@@ -134,8 +138,8 @@ TEST_F(ChildProgram, AChildThatReadsALineReceivesTheScriptedKeys) {
     const char* keys;
     const char* expected;
   };
-  for (const Case& c : {Case{"abc <Enter>", "got:abc"}, Case{"дом <Enter>", "got:дом"},
-                        Case{"abx <Bksp> c <Enter>", "got:abc"}}) {
+  for (const Case& c :
+       {Case{"abc <Enter>", "got:abc"}, Case{"дом <Enter>", "got:дом"}, Case{"abx <Bksp> c <Enter>", "got:abc"}}) {
     HeadlessMachine fresh;
     fresh.display->feedScript(c.keys);
     fresh.machine->runCommandProcessor("read line; printf 'got:%s' \"$line\"");
@@ -151,8 +155,7 @@ TEST_F(ChildProgram, CursorKeysFollowTheChildsCursorKeyMode) {
   for (const Case& c : {Case{"", " 1b 5b 41"}, Case{"\\033[?1h", " 1b 4f 41"}}) {
     HeadlessMachine fresh;
     fresh.display->feedScript("<Up>");
-    fresh.machine->runCommandProcessor(std::string("printf '") + c.mode +
-                                       "'; stty raw -echo; head -c 3 | od -An -tx1");
+    fresh.machine->runCommandProcessor(std::string("printf '") + c.mode + "'; stty raw -echo; head -c 3 | od -An -tx1");
     EXPECT_EQ(fresh.rowText(1, 1, 9), c.expected) << "mode: " << c.mode;
   }
 }

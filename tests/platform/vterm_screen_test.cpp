@@ -36,23 +36,23 @@ TEST(VtermScreen, SgrColoursMapToPcAttributes) {
     std::uint8_t attribute;
   };
   const Case cases[] = {
-      {"", 0x17},                    // default colours: the machine's attribute
-      {"\x1b[31m", 0x14},            // red: ANSI 1 is PC 4
-      {"\x1b[34m", 0x11},            // blue: ANSI 4 is PC 1
-      {"\x1b[36m", 0x13},            // cyan stays 3
-      {"\x1b[1;31m", 0x1C},          // bold brightens
-      {"\x1b[91m", 0x1C},            // bright red
-      {"\x1b[1m", 0x1F},             // bold in the default colour
-      {"\x1b[33;42m", 0x26},         // yellow (brown) on green
-      {"\x1b[102m", 0x27},           // bright backgrounds lose the brightness
-      {"\x1b[7m", 0x71},             // reverse
-      {"\x1b[5m", 0x97},             // blink
-      {"\x1b[38;5;226m", 0x1E},      // 256 colours: nearest of the 16
-      {"\x1b[38;5;12m", 0x19},       // 256-colour index of a bright ANSI colour
+      {"", 0x17},                     // default colours: the machine's attribute
+      {"\x1b[31m", 0x14},             // red: ANSI 1 is PC 4
+      {"\x1b[34m", 0x11},             // blue: ANSI 4 is PC 1
+      {"\x1b[36m", 0x13},             // cyan stays 3
+      {"\x1b[1;31m", 0x1C},           // bold brightens
+      {"\x1b[91m", 0x1C},             // bright red
+      {"\x1b[1m", 0x1F},              // bold in the default colour
+      {"\x1b[33;42m", 0x26},          // yellow (brown) on green
+      {"\x1b[102m", 0x27},            // bright backgrounds lose the brightness
+      {"\x1b[7m", 0x71},              // reverse
+      {"\x1b[5m", 0x97},              // blink
+      {"\x1b[38;5;226m", 0x1E},       // 256 colours: nearest of the 16
+      {"\x1b[38;5;12m", 0x19},        // 256-colour index of a bright ANSI colour
       {"\x1b[38;2;170;85;0m", 0x16},  // RGB: nearest of the 16
-      {"\x1b[48;5;231m", 0x77},      // white background: nearest of the 8
-      {"\x1b[31;44m\x1b[0m", 0x17},  // reset
-      {"\x1b[31m\x1b[39m", 0x17},    // default foreground again
+      {"\x1b[48;5;231m", 0x77},       // white background: nearest of the 8
+      {"\x1b[31;44m\x1b[0m", 0x17},   // reset
+      {"\x1b[31m\x1b[39m", 0x17},     // default foreground again
   };
   for (const Case& c : cases) {
     TerminalOnMachine t;
