@@ -64,7 +64,7 @@ std::string directoryPartOf(std::string_view dosPath) {
 
 // The host file a write to dosName replaces or creates; throws the DOS error.
 fs::path writeTarget(std::string_view dosName, const char* service) {
-  std::string name = withoutTrailingDot(splitDosPath(dosName).name);
+  std::string name = withoutTrailingDot(splitDosPath(dosName.substr(0, dosName.find('\0'))).name);
   if (name.empty() || hasWildcard(name)) throw BasicError(BadFileName, describe(service, dosName));
   auto target = targetFilePath(dosName);
   if (!target) throw BasicError(error::PathNotFound, describe(service, dosName));
@@ -77,6 +77,8 @@ fs::path writeTarget(std::string_view dosName, const char* service) {
 
 // The host file a read of dosName opens; throws 53 (or 76 for a missing directory).
 fs::path readSource(std::string_view dosName, const char* service) {
+  std::string name = withoutTrailingDot(splitDosPath(dosName.substr(0, dosName.find('\0'))).name);
+  if (name.empty() || hasWildcard(name)) throw BasicError(BadFileName, describe(service, dosName));
   if (auto found = resolveDosName(dosName)) {
     std::error_code ec;
     if (fs::is_directory(*found, ec)) throw BasicError(error::AccessDenied, describe(service, dosName));
@@ -164,7 +166,8 @@ DosFiles::OpenFile& DosFiles::slot(int number, const char* service) {
 }
 
 void DosFiles::openOutput(std::string_view dosName, int number) {
-  if (number < 1 || number > MaxFileNumber) throw BasicError(error::BadFileNumber, describe("open for output", dosName));
+  if (number < 1 || number > MaxFileNumber)
+    throw BasicError(error::BadFileNumber, describe("open for output", dosName));
   if (open_.count(number)) throw BasicError(FileAlreadyOpen, describe("open for output", dosName));
   fs::path target = writeTarget(dosName, "open for output");
   auto file = std::make_unique<OpenFile>();
@@ -243,7 +246,8 @@ bool DosFiles::endOfFile(int number) {
 void DosFiles::close(int number) {
   auto it = open_.find(number);
   if (it == open_.end()) {
-    if (number < 1 || number > MaxFileNumber) throw BasicError(error::BadFileNumber, "close #" + std::to_string(number));
+    if (number < 1 || number > MaxFileNumber)
+      throw BasicError(error::BadFileNumber, "close #" + std::to_string(number));
     return;  // closing a number that is not open does nothing, as in BASIC
   }
   std::unique_ptr<OpenFile> file = std::move(it->second);

@@ -19,8 +19,8 @@ namespace {
 
 std::uint8_t foldByte(std::uint8_t c) {
   if (c >= 'a' && c <= 'z') return static_cast<std::uint8_t>(c - 'a' + 'A');
-  if (c >= 0xA0 && c <= 0xAF) return static_cast<std::uint8_t>(c - 0x20);  // а..п
-  if (c >= 0xE0 && c <= 0xEF) return static_cast<std::uint8_t>(c - 0x50);  // р..я
+  if (c >= 0xA0 && c <= 0xAF) return static_cast<std::uint8_t>(c - 0x20);          // а..п
+  if (c >= 0xE0 && c <= 0xEF) return static_cast<std::uint8_t>(c - 0x50);          // р..я
   if (c >= 0xF0 && c <= 0xF7 && (c & 1)) return static_cast<std::uint8_t>(c - 1);  // ё є ї ў
   return c;
 }
@@ -85,8 +85,7 @@ bool isDirectory(const fs::path& path) {
 
 // One path component: exact host name, then DOS name (aliases included), then
 // the host name regardless of case.
-std::optional<fs::path> resolveComponent(const fs::path& directory, std::string_view component,
-                                         bool mustBeDirectory) {
+std::optional<fs::path> resolveComponent(const fs::path& directory, std::string_view component, bool mustBeDirectory) {
   if (component == "." || component == "..") {
     fs::path p = join(directory, std::string(component));
     return isDirectory(p) ? std::optional(p) : std::nullopt;
@@ -331,8 +330,7 @@ std::string dosDirectoryOf(const fs::path& hostDirectory) {
     std::vector<std::string> hosts = hostNamesIn(parent);
     std::vector<std::string> dos = assignDosNames(hosts);
     auto it = std::find(hosts.begin(), hosts.end(), host);
-    std::string name = it != hosts.end() ? dos[it - hosts.begin()]
-                                          : validShortName(host).value_or(aliasName(host, 1));
+    std::string name = it != hosts.end() ? dos[it - hosts.begin()] : validShortName(host).value_or(aliasName(host, 1));
     out += (out.empty() ? "" : "\\") + name;
     parent /= component;
   }

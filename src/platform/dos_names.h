@@ -88,20 +88,17 @@ std::vector<DosEntry> listHostDirectory(const std::filesystem::path& directory);
 // relative to `base` ("" for the current directory). A name matches the exact
 // host name first, then the DOS name (alias included), then the host name
 // without regard to case. nullopt when there is none.
-std::optional<std::filesystem::path> resolveDosName(std::string_view dosName,
-                                                    const std::filesystem::path& base = {});
+std::optional<std::filesystem::path> resolveDosName(std::string_view dosName, const std::filesystem::path& base = {});
 // The same for a directory; "", "C:" and "." are the base itself, "\" the root.
 std::optional<std::filesystem::path> resolveDosDirectory(std::string_view dosPath,
                                                          const std::filesystem::path& base = {});
 // Where a new file of that name goes: its directory resolved as above, the
 // name as written without the trailing dot. nullopt when the directory is
 // missing or the name is empty or holds wildcards.
-std::optional<std::filesystem::path> newFilePath(std::string_view dosName,
-                                                 const std::filesystem::path& base = {});
+std::optional<std::filesystem::path> newFilePath(std::string_view dosName, const std::filesystem::path& base = {});
 // The file a write to that name goes to: the existing entry if the name
 // resolves (it may be a directory: the caller checks), else newFilePath.
-std::optional<std::filesystem::path> targetFilePath(std::string_view dosName,
-                                                    const std::filesystem::path& base = {});
+std::optional<std::filesystem::path> targetFilePath(std::string_view dosName, const std::filesystem::path& base = {});
 
 // The DOS form of a host directory as DOS reports the current directory: the
 // DOS names of its components from the root, joined by '\', without drive

@@ -32,9 +32,7 @@ class DosFilesTest : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
 
-  static void put(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
+  static void put(const std::string& name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
   static std::string get(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -59,10 +57,14 @@ class DosFilesTest : public ::testing::Test {
 std::string printable(const std::string& bytes) {
   std::string out;
   for (unsigned char c : bytes) {
-    if (c == '\r') out += "\\r";
-    else if (c == '\n') out += "\\n";
-    else if (c < 32) out += "\\x" + std::to_string(c);
-    else out += static_cast<char>(c);
+    if (c == '\r')
+      out += "\\r";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c < 32)
+      out += "\\x" + std::to_string(c);
+    else
+      out += static_cast<char>(c);
   }
   return out;
 }
@@ -91,7 +93,9 @@ TEST_F(DosFilesTest, LinesAreReadUpToCrAndTheEndOfTheFile) {
       {"a\nb\r\n", {"a\nb"}},  // a lone LF is part of the line
       {"", {}},
       {"\r\n\r\n", {"", ""}},
-      {"a\r\n\x1a" "rest", {"a"}},  // character 26 ends the text
+      {"a\r\n\x1a"
+       "rest",
+       {"a"}},  // character 26 ends the text
       {std::string(300, 'x') + "\r\n", {std::string(255, 'x'), std::string(45, 'x')}},
   };
   for (const Case& c : cases) {
@@ -118,10 +122,12 @@ TEST_F(DosFilesTest, NumbersAreReadByTheResultFileRule) {
       {"1\r\n\n\n2", {1, 2}},         // a CR takes the LFs after it
       {"1.5E+3\r\n-2.5D-1\r\n .5\r\n", {1500, -0.25f, 0.5f}},
       {"1E10\r\n", {1e10f}},
-      {"12abc\r\n1e\r\n", {12, 1}},   // the leading numeric part
-      {"1 \t,2\r\n", {1, 2}},         // blanks and tabs, then the comma
+      {"12abc\r\n1e\r\n", {12, 1}},  // the leading numeric part
+      {"1 \t,2\r\n", {1, 2}},        // blanks and tabs, then the comma
       {"7", {7}},
-      {"1\r\n\x1a" "9\r\n", {1}},
+      {"1\r\n\x1a"
+       "9\r\n",
+       {1}},
       {"1e39\r\n", {FLT_MAX}},
       {"", {}},
   };
@@ -149,6 +155,8 @@ TEST_F(DosFilesTest, ServiceErrorsCarryTheirBasicNumbers) {
   EXPECT_EQ(errorOf([&] { files.openInput("missing.dat", 1); }), error::FileNotFound);
   EXPECT_EQ(errorOf([&] { files.openInput("nodir\\x.dat", 1); }), error::PathNotFound);
   EXPECT_EQ(errorOf([&] { files.openOutput("nodir\\x.dat", 1); }), error::PathNotFound);
+  EXPECT_EQ(errorOf([&] { files.openInput("", 1); }), 64);  // bad file name
+  EXPECT_EQ(errorOf([&] { files.openOutput("*.dat", 1); }), 64);
   EXPECT_EQ(errorOf([&] { files.openInput("in.txt", 0); }), error::BadFileNumber);
   EXPECT_EQ(errorOf([&] { files.readLine(1); }), error::BadFileNumber);
   EXPECT_EQ(errorOf([&] { files.writeLine(2, "x"); }), error::BadFileNumber);
@@ -222,10 +230,8 @@ TEST(DirectoryListingFormat, EntriesAreEighteenColumnsWide) {
     bool directory;
     const char* entry;
   } cases[] = {
-      {"DATA.DAT", false, "DATA    .DAT      "},
-      {"DAT", false, "DAT               "},
-      {"SUB", true, "SUB         <DIR> "},
-      {"ABCDEFGH.X", false, "ABCDEFGH.X        "},
+      {"DATA.DAT", false, "DATA    .DAT      "},     {"DAT", false, "DAT               "},
+      {"SUB", true, "SUB         <DIR> "},           {"ABCDEFGH.X", false, "ABCDEFGH.X        "},
       {"LONGNA~1.DAT", false, "LONGNA~1.DAT      "},
   };
   for (const Case& c : cases) {
@@ -249,7 +255,8 @@ TEST(DirectoryListingFormat, FourEntriesFitOnARow) {
 }
 
 TEST_F(DosFilesTest, TheListingPrintsMatchingEntriesAndTheFreeBytes) {
-  for (const char* name : {"e.dat", "A.DAT", "b.dat", "C.DAT", "d.dat", "x.bas", ".hid.dat", "longname.data"}) put(name, "x");
+  for (const char* name : {"e.dat", "A.DAT", "b.dat", "C.DAT", "d.dat", "x.bas", ".hid.dat", "longname.data"})
+    put(name, "x");
   fs::create_directory("SUB.DAT");
   testing::HeadlessMachine headless;
   Machine& m = *headless.machine;

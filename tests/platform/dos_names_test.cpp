@@ -39,12 +39,11 @@ TEST(DosNames, TrailingDotMeansEmptyExtensionAndCaseDoesNotMatter) {
     const char* b;
     bool same;
   } cases[] = {
-      {"DAT.", "DAT", true},        {"data.", "DATA", true},           {"dat", "DAT.", true},
+      {"DAT.", "DAT", true},          {"data.", "DATA", true},          {"dat", "DAT.", true},
       {"work.bas", "WORK.BAS", true}, {"Work1.Bas", "WORK1.BAS", true}, {"DAT", "DAT1", false},
-      {"DAT.", "DAT.DAT", false},   {"дд.dat", "ДД.DAT", true},        {"ёж", "ЁЖ", true},
+      {"DAT.", "DAT.DAT", false},     {"дд.dat", "ДД.DAT", true},       {"ёж", "ЁЖ", true},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(sameDosName(cp(c.a), cp(c.b)), c.same) << c.a << " vs " << c.b;
+  for (const Case& c : cases) EXPECT_EQ(sameDosName(cp(c.a), cp(c.b)), c.same) << c.a << " vs " << c.b;
 }
 
 TEST(DosNames, ValidShortNamesShowInUpperCaseAndOthersHaveNone) {
@@ -52,9 +51,9 @@ TEST(DosNames, ValidShortNamesShowInUpperCaseAndOthersHaveNone) {
     const char* host;
     const char* shortName;  // nullptr: not a valid 8.3 name
   } cases[] = {
-      {"DATA.DAT", "DATA.DAT"}, {"data1.dat", "DATA1.DAT"}, {"DAT", "DAT"},     {"abcdefgh.xyz", "ABCDEFGH.XYZ"},
+      {"DATA.DAT", "DATA.DAT"}, {"data1.dat", "DATA1.DAT"}, {"DAT", "DAT"},         {"abcdefgh.xyz", "ABCDEFGH.XYZ"},
       {"дд.dat", "ДД.DAT"},     {"longname.data", nullptr}, {"abcdefghi", nullptr}, {".hidden", nullptr},
-      {"a.b.c", nullptr},       {"DAT.", nullptr},          {"my file", nullptr}, {"a+b", nullptr},
+      {"a.b.c", nullptr},       {"DAT.", nullptr},          {"my file", nullptr},   {"a+b", nullptr},
       {"☃.dat", nullptr},       {"\xff.dat", nullptr},      {"", nullptr},
   };
   for (const Case& c : cases) {
@@ -72,8 +71,9 @@ TEST(DosNames, AliasesKeepSixNameCharactersAndThreeOfTheLastExtension) {
     int n;
     const char* alias;
   } cases[] = {
-      {"longname.data", 1, "LONGNA~1.DAT"}, {"my file.txt", 2, "MYFILE~2.TXT"}, {".bashrc", 1, "BASHRC~1"},
-      {"a.b.c", 1, "AB~1.C"},               {"x+y.dat", 1, "X_Y~1.DAT"},        {"☃snow.dat", 1, "_SNOW~1.DAT"},
+      {"longname.data", 1, "LONGNA~1.DAT"}, {"my file.txt", 2, "MYFILE~2.TXT"},
+      {".bashrc", 1, "BASHRC~1"},           {"a.b.c", 1, "AB~1.C"},
+      {"x+y.dat", 1, "X_Y~1.DAT"},          {"☃snow.dat", 1, "_SNOW~1.DAT"},
       {"verylongname", 10, "VERYL~10"},     {"...", 1, "_~1"},
   };
   for (const Case& c : cases) EXPECT_EQ(aliasName(c.host, c.n), c.alias) << c.host << " " << c.n;
@@ -108,12 +108,23 @@ TEST(DosNames, WildcardsMatchTheWayDosSearchesDo) {
     const char* name;
     bool matches;
   } cases[] = {
-      {"*.DAT", "DATA.DAT", true},       {"*.dat", "X.DAT", true},         {"*.DAT", "DAT", false},
-      {"*.DAT", "DATA.DA", false},       {"????????.dat", "ABCDEFGH.DAT", true},
-      {"????????.dat", "A.DAT", true},   {"????????.dat", "A.BAS", false}, {"*.*", "DAT", true},
-      {"*.*", "WORK.BAS", true},         {"DAT", "DAT", true},             {"DAT", "DATA", false},
-      {"D*", "DATA", true},              {"D*", "DATA.DAT", false},        {"*.D?T", "X.DOT", true},
-      {"AB*.D", "ABC.D", true},          {"AB*.D", "ABC.DA", false},       {"LONGNA~1.*", "LONGNA~1.DAT", true},
+      {"*.DAT", "DATA.DAT", true},
+      {"*.dat", "X.DAT", true},
+      {"*.DAT", "DAT", false},
+      {"*.DAT", "DATA.DA", false},
+      {"????????.dat", "ABCDEFGH.DAT", true},
+      {"????????.dat", "A.DAT", true},
+      {"????????.dat", "A.BAS", false},
+      {"*.*", "DAT", true},
+      {"*.*", "WORK.BAS", true},
+      {"DAT", "DAT", true},
+      {"DAT", "DATA", false},
+      {"D*", "DATA", true},
+      {"D*", "DATA.DAT", false},
+      {"*.D?T", "X.DOT", true},
+      {"AB*.D", "ABC.D", true},
+      {"AB*.D", "ABC.DA", false},
+      {"LONGNA~1.*", "LONGNA~1.DAT", true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(dosWildcardMatch(c.pattern, c.name), c.matches) << c.pattern << " against " << c.name;

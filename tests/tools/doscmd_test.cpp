@@ -99,7 +99,9 @@ const std::string OneCopied = "        1 file(s) copied\r\n";
 const std::string NoneCopied = "        0 file(s) copied\r\n";
 
 TEST_F(DoscmdTest, CopyWithPlusJoinsTheSourcesInAsciiMode) {
-  put(work_ / "work1.bas", "1 Xmin= 0\r\n2 Xmax= 1\r\n\x1a" "after the end");
+  put(work_ / "work1.bas",
+      "1 Xmin= 0\r\n2 Xmax= 1\r\n\x1a"
+      "after the end");
   put(work_ / "bucl2.bas", "20 SYSTEM\r\n");
   DoscmdRun r = command("copy work1.bas + bucl2.bas,work.bas ");
   EXPECT_EQ(r.output, OneCopied);

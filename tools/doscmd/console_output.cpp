@@ -1,5 +1,8 @@
 #include "console_output.h"
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -8,8 +11,21 @@
 
 namespace stabcrit::doscmd {
 
+namespace {
+
+// A terminal that turns LF into CR LF itself gets LF alone, so that what
+// arrives on the screen side is exactly CR LF, as on DOS.
+bool terminalAddsCarriageReturn() {
+  termios settings{};
+  return ::isatty(STDOUT_FILENO) && ::tcgetattr(STDOUT_FILENO, &settings) == 0 && (settings.c_oflag & OPOST) &&
+         (settings.c_oflag & ONLCR);
+}
+
+}  // namespace
+
 void printLine(std::string_view cp866Text) {
-  std::string line = platform::cp866TextToUtf8(cp866Text) + "\r\n";
+  static const bool onlyLineFeed = terminalAddsCarriageReturn();
+  std::string line = platform::cp866TextToUtf8(cp866Text) + (onlyLineFeed ? "\n" : "\r\n");
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fflush(stdout);
 }

@@ -80,7 +80,7 @@ std::optional<std::string> readBytes(const fs::path& path) {
 // directory; the first source of a join without destination (DOS appends to
 // it); the source's own name in the current directory otherwise.
 std::optional<fs::path> destinationPath(const CopyRequest& request, const fs::path& firstSource) {
-  std::string name = request.destination ? *request.destination
+  std::string name = request.destination          ? *request.destination
                      : request.sources.size() > 1 ? request.sources.front()
                                                   : platform::splitDosPath(request.sources.front()).name;
   auto target = platform::targetFilePath(name);
