@@ -302,7 +302,9 @@ void VtermScreen::sendKey(KeyStroke key) {
 }
 
 void VtermScreen::putGlyph(const std::uint32_t* chars, int width, int row, int column) {
-  const std::uint8_t attribute = penAttribute(pen_, base_);
+  // Text in the default colours keeps the colours of the cell it lands on, as
+  // the BIOS teletype wrote DOS programs' output.
+  const std::uint8_t attribute = penAttribute(pen_, machine_.attrAt(row + 1, column + 1));
   const char32_t character = chars[0] == 0 ? U' ' : static_cast<char32_t>(chars[0]);
   const std::uint8_t cell = unicodeToCp866(character).value_or(static_cast<std::uint8_t>('?'));
   machine_.putCell(row + 1, column + 1, cell, attribute);
