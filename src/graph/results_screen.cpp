@@ -59,8 +59,7 @@ void printFunctionText(platform::Machine& machine, const state::ProgramVariables
 
 }  // namespace
 
-ResultsScales ShowResults(platform::Machine& machine, state::ProgramVariables& variables,
-                          search::RootTables& roots) {
+ResultsScales ShowResults(platform::Machine& machine, state::ProgramVariables& variables, search::RootTables& roots) {
   const int count = std::clamp<int>(variables.SampleCount, 0, state::SampleCapacity);
   const std::span<float> samples(variables.SampleValues.data(), static_cast<std::size_t>(count));
 

@@ -20,7 +20,6 @@ struct ResultsScales {
 // +-40 in place, and waits for Esc; returns in text mode. The function text is
 // shown only for the user's own function (MenuChoice 6). With no samples, or
 // only samples of 0, the frame, axes and texts appear without bars.
-ResultsScales ShowResults(platform::Machine& machine, state::ProgramVariables& variables,
-                          search::RootTables& roots);
+ResultsScales ShowResults(platform::Machine& machine, state::ProgramVariables& variables, search::RootTables& roots);
 
 }  // namespace stabcrit::graph

@@ -103,8 +103,8 @@ void ShowField(platform::Machine& machine, FieldLayout& field, const std::string
 }
 
 void EditFieldKeys(platform::Machine& machine, const KeyConstants& keys, std::string_view exitKeys,
-                   std::string_view kindLetter, const FieldLayout& field, std::string& fieldText,
-                   std::string& lastKey, EditState& state) {
+                   std::string_view kindLetter, const FieldLayout& field, std::string& fieldText, std::string& lastKey,
+                   EditState& state) {
   for (;;) {
     std::string key;
     int ended = 0;
@@ -134,8 +134,8 @@ void RedrawField(platform::Machine& machine, const FieldLayout& field, const std
   }
 }
 
-void EditFieldCore(platform::Machine& machine, const KeyConstants& keys, std::string_view exitKeys,
-                   FieldLayout& field, std::string& fieldText, std::string& lastKey, std::string_view kindLetter) {
+void EditFieldCore(platform::Machine& machine, const KeyConstants& keys, std::string_view exitKeys, FieldLayout& field,
+                   std::string& fieldText, std::string& lastKey, std::string_view kindLetter) {
   EditState state;
   state.startColumn = field.column;
   SetEditColours(machine);

@@ -51,14 +51,14 @@ void ShowField(platform::Machine& machine, FieldLayout& field, const std::string
 // other accepted key is appended (a beep when the field is full). Sets the
 // normal colours at its end.
 void EditFieldKeys(platform::Machine& machine, const KeyConstants& keys, std::string_view exitKeys,
-                   std::string_view kindLetter, const FieldLayout& field, std::string& fieldText,
-                   std::string& lastKey, EditState& state);
+                   std::string_view kindLetter, const FieldLayout& field, std::string& fieldText, std::string& lastKey,
+                   EditState& state);
 // Draws the field again in the current colours; an empty field as blanks only,
 // without its literals.
 void RedrawField(platform::Machine& machine, const FieldLayout& field, const std::string& fieldText,
                  const EditState& state);
 // The four steps above for the kind letter "N" or "C".
-void EditFieldCore(platform::Machine& machine, const KeyConstants& keys, std::string_view exitKeys,
-                   FieldLayout& field, std::string& fieldText, std::string& lastKey, std::string_view kindLetter);
+void EditFieldCore(platform::Machine& machine, const KeyConstants& keys, std::string_view exitKeys, FieldLayout& field,
+                   std::string& fieldText, std::string& lastKey, std::string_view kindLetter);
 
 }  // namespace stabcrit::input

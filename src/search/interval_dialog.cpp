@@ -39,8 +39,7 @@ void openIntervalWindow(toolbox::WindowStack& windows, WindowPlace place) {
 void editIntervalField(platform::Machine& machine, const input::KeyConstants& keys, const std::string& exitKeys,
                        int column, std::string& fieldText) {
   std::string lastKey;  // only Enter can end these fields
-  input::EditField(machine, keys, exitKeys, FieldWidth, column, FieldRow, FieldMask, fieldText, lastKey,
-                   NumericField);
+  input::EditField(machine, keys, exitKeys, FieldWidth, column, FieldRow, FieldMask, fieldText, lastKey, NumericField);
 }
 
 // The three titles and fields; the fields keep their screen columns whichever
@@ -71,8 +70,8 @@ void intervalDialogOwnFunction(platform::Machine& machine, toolbox::WindowStack&
   windows.WCLOSE();
 }
 
-void intervalDialogExample(platform::Machine& machine, toolbox::WindowStack& windows,
-                           const input::KeyConstants& keys, state::ProgramVariables& variables) {
+void intervalDialogExample(platform::Machine& machine, toolbox::WindowStack& windows, const input::KeyConstants& keys,
+                           state::ProgramVariables& variables) {
   const std::string exitKeys = keys.KeyEnter;
   prepareCursor(machine);
   openIntervalWindow(windows, ExampleWindow);

@@ -11,8 +11,8 @@ namespace stabcrit::search {
 
 // The form for the built-in examples: the fields start from the texts of the
 // previous dialog (empty before the first one); no file is written.
-void intervalDialogExample(platform::Machine& machine, toolbox::WindowStack& windows,
-                           const input::KeyConstants& keys, state::ProgramVariables& variables);
+void intervalDialogExample(platform::Machine& machine, toolbox::WindowStack& windows, const input::KeyConstants& keys,
+                           state::ProgramVariables& variables);
 
 // The form for the user's own function: the fields start from "0", "628" and
 // "001" (0, 6.28 and 0.01); afterwards work1.bas is written from the interval

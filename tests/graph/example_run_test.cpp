@@ -38,7 +38,7 @@ TEST(ExampleRun, GoesFromTheIntervalDialogThroughTheSamplingToTheGraphAndBack) {
   state::ProgramVariables variables;
   search::RootTables roots;
   variables.MenuChoice = 1;
-  variables.FunctionText = "F1(X)";  // not shown for an example
+  variables.FunctionText = "F1(X)";             // not shown for an example
   windows.WOPEN(3, 30, 11, 22, 0x1E, 2, 2, 2);  // the menu window the cycle leaves open
 
   Conversation talk(pc);

@@ -105,8 +105,8 @@ struct BarCase {
   const char* name;
   std::vector<float> samples;
   float topValue, bottomValue, yScale;
-  std::vector<int> columns;  // pixel column of each bar
-  std::vector<int> ends;     // pixel row where each bar ends (the axis is row 100)
+  std::vector<int> columns;    // pixel column of each bar
+  std::vector<int> ends;       // pixel row where each bar ends (the axis is row 100)
   std::vector<float> clipped;  // SampleValues afterwards
 };
 

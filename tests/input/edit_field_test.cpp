@@ -63,7 +63,7 @@ struct FieldEdit {
 struct CursorCase {
   const char* given;  // field text on entry
   const char* typed;
-  const char* shown;  // the field while the editor waits for the next key
+  const char* shown;   // the field while the editor waits for the next key
   int cursorPosition;  // 1-based field position of the cursor then
   const char* text;    // field text after Enter
   int bells;
@@ -84,24 +84,19 @@ TEST_P(EditFieldCursor, ShowsTextAndCursorAsTyped) {
   EXPECT_EQ(edit.pc.display->bellCount(), c.bells) << label;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, EditFieldCursor,
-                         ::testing::Values(CursorCase{"", "", " .    ", 1, "", 0},
-                                           CursorCase{"", "6", "6.    ", 2, "6", 0},
-                                           CursorCase{"", "6 2", "6.2   ", 4, "62", 0},
-                                           CursorCase{"", "628", "6.28  ", 5, "628", 0},
-                                           CursorCase{"", "12345", "1.2345", 7, "12345", 0},
-                                           CursorCase{"6", "", "6.    ", 3, "6", 0},
-                                           CursorCase{"628", "", "6.28  ", 5, "628", 0},
-                                           CursorCase{"12345", "", "1.2345", 7, "12345", 0},
-                                           CursorCase{"6", "<Bksp>", " .    ", 1, "", 0},
-                                           CursorCase{"", "6 <Bksp>", " .    ", 1, "", 0},
-                                           CursorCase{"", "6 2 <Bksp>", "6.    ", 3, "6", 0},
-                                           CursorCase{"", "6 2 <Bksp> 9", "6.9   ", 4, "69", 0},
-                                           CursorCase{"628", "<Bksp> <Bksp> <Bksp>", " .    ", 1, "", 0},
-                                           CursorCase{"", "<Bksp>", " .    ", 1, "", 0},
-                                           CursorCase{"12345", "6", "1.2345", 7, "12345", 1},
-                                           CursorCase{"", "1234567", "1.2345", 7, "12345", 2},
-                                           CursorCase{"", ". a <Esc> <Up> <Left> <Space> 4", "4.    ", 2, "4", 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, EditFieldCursor,
+    ::testing::Values(CursorCase{"", "", " .    ", 1, "", 0}, CursorCase{"", "6", "6.    ", 2, "6", 0},
+                      CursorCase{"", "6 2", "6.2   ", 4, "62", 0}, CursorCase{"", "628", "6.28  ", 5, "628", 0},
+                      CursorCase{"", "12345", "1.2345", 7, "12345", 0}, CursorCase{"6", "", "6.    ", 3, "6", 0},
+                      CursorCase{"628", "", "6.28  ", 5, "628", 0}, CursorCase{"12345", "", "1.2345", 7, "12345", 0},
+                      CursorCase{"6", "<Bksp>", " .    ", 1, "", 0}, CursorCase{"", "6 <Bksp>", " .    ", 1, "", 0},
+                      CursorCase{"", "6 2 <Bksp>", "6.    ", 3, "6", 0},
+                      CursorCase{"", "6 2 <Bksp> 9", "6.9   ", 4, "69", 0},
+                      CursorCase{"628", "<Bksp> <Bksp> <Bksp>", " .    ", 1, "", 0},
+                      CursorCase{"", "<Bksp>", " .    ", 1, "", 0}, CursorCase{"12345", "6", "1.2345", 7, "12345", 1},
+                      CursorCase{"", "1234567", "1.2345", 7, "12345", 2},
+                      CursorCase{"", ". a <Esc> <Up> <Left> <Space> 4", "4.    ", 2, "4", 0}));
 
 TEST(EditField, EditsInBlackOnLightGreyThenRedrawsInBrightWhiteOnBlack) {
   FieldEdit edit;

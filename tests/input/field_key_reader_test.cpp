@@ -65,17 +65,19 @@ const std::string Enter = "\r";
 INSTANTIATE_TEST_SUITE_P(
     Table, ReadFieldKeyAcceptance,
     ::testing::Values(
-        AcceptanceCase{"numeric field", "7 <Esc> a . <Space> <Up> <Down> <Left> <Right> <F2> <Home> <Bksp> <Enter>",
-                       Enter, "N", {{"7", 0}, {"\b", 0}, {"\r", 1}}},
+        AcceptanceCase{"numeric field",
+                       "7 <Esc> a . <Space> <Up> <Down> <Left> <Right> <F2> <Home> <Bksp> <Enter>",
+                       Enter,
+                       "N",
+                       {{"7", 0}, {"\b", 0}, {"\r", 1}}},
         AcceptanceCase{"arrow named among the exit keys", "<Up>", "H", "N", {{"H", 1}}},
         AcceptanceCase{"arrow not among the exit keys", "<Up> 1", Enter, "N", {{"1", 0}}},
-        AcceptanceCase{"character field takes Esc as a key", "<Esc> q <Enter>", Enter, "C",
-                       {{"\x1b", 0}, {"Q", 0}, {"\r", 1}}},
+        AcceptanceCase{
+            "character field takes Esc as a key", "<Esc> q <Enter>", Enter, "C", {{"\x1b", 0}, {"Q", 0}, {"\r", 1}}},
         AcceptanceCase{"character field ended by Esc", "<Esc>", "\x1b\r", "C", {{"\x1b", 1}}},
         AcceptanceCase{"Enter not an exit key in a numeric field", "<Enter> 3", "H", "N", {{"3", 0}}},
         AcceptanceCase{"Enter not an exit key in a character field", "<Enter>", "H", "C", {{"\r", 0}}},
-        AcceptanceCase{"upper-casing leaves Cyrillic alone", "ж", Enter, "C",
-                       {{stabcrit::testing::cp866("ж"), 0}}},
+        AcceptanceCase{"upper-casing leaves Cyrillic alone", "ж", Enter, "C", {{stabcrit::testing::cp866("ж"), 0}}},
         AcceptanceCase{"a letter with the scan code of an exit key is ordinary", "h 2", "H", "N", {{"2", 0}}}),
     [](const auto& info) {
       std::string name = info.param.name;

@@ -44,9 +44,7 @@ TEST(WaitForEsc, KeepsWaitingWhenNoEscComes) {
 // ahead in the machine's queue at once.
 class TypeAheadDisplay : public platform::HeadlessDisplay {
  public:
-  std::vector<InputEvent> waitInput(const platform::Machine&, int, bool) override {
-    return std::exchange(typed_, {});
-  }
+  std::vector<InputEvent> waitInput(const platform::Machine&, int, bool) override { return std::exchange(typed_, {}); }
   void type(KeyStroke key) { typed_.push_back({InputEvent::Kind::Key, key}); }
 
  private:

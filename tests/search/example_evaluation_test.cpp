@@ -144,9 +144,9 @@ TEST_P(ExampleEvaluationIntervals, TakesAsManySamplesAsTheSinglePrecisionLoop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ExampleEvaluationIntervals,
-                         ::testing::Values(IntervalCase{1.5f, 1.5f, 0.01f, 1},     // Xmin = Xmax
-                                           IntervalCase{2, 1, 0.01f, 0},           // Xmin > Xmax
-                                           IntervalCase{0, 1, 0, 5001},            // a step of 0 stops at the full table
+                         ::testing::Values(IntervalCase{1.5f, 1.5f, 0.01f, 1},  // Xmin = Xmax
+                                           IntervalCase{2, 1, 0.01f, 0},        // Xmin > Xmax
+                                           IntervalCase{0, 1, 0, 5001},         // a step of 0 stops at the full table
                                            IntervalCase{0, 9.9999f, 0.0001f, 5001},  // more than the table holds
                                            IntervalCase{0, 6.28f, 0.01f, 628}));
 
