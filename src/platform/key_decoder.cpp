@@ -1,5 +1,6 @@
 #include "platform/key_decoder.h"
 
+#define NCURSES_NOMACROS 1
 #include <curses.h>
 
 #include <array>

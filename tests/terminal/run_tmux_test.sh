@@ -1,0 +1,196 @@
+#!/usr/bin/env bash
+# The terminal test: runs the terminal display in tmux as a user would (a
+# shell in a pane, the program started from it), types keys, reads the pane
+# back and checks the Russian text, the colours, the graphics mosaic, the
+# too-small message, the screenshot key and that after every way out the
+# terminal works as before with the last screen still readable.
+#
+#   run_tmux_test.sh DEMO_PROGRAM [STABCRIT_PROGRAM]
+#
+# Exits 77 (skipped) when tmux is not installed.
+set -u
+
+demo=${1:?usage: run_tmux_test.sh DEMO_PROGRAM [STABCRIT_PROGRAM]}
+program=${2:-}
+
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "SKIP: tmux is not installed, so the terminal test cannot run (apt-get install tmux)"
+  exit 77
+fi
+
+export LC_ALL=C.UTF-8
+work=$(mktemp -d "${TMPDIR:-/tmp}/stabcrit-tmux.XXXXXX")
+tmux_cmd=(tmux -u -S "$work/tmux.sock" -f /dev/null)
+cleanup() {
+  "${tmux_cmd[@]}" kill-server >/dev/null 2>&1
+  sleep 0.2  # the server removes its socket as it goes
+  rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work"; }
+}
+trap cleanup EXIT
+
+passed=0
+failed=0
+pass() { passed=$((passed + 1)); echo "ok: $1"; }
+fail() {
+  failed=$((failed + 1))
+  echo "FAIL: $1"
+  echo "----- pane -----"
+  "${tmux_cmd[@]}" capture-pane -p -t test 2>/dev/null | sed 's/^/| /'
+  echo "----------------"
+}
+check() {  # check DESCRIPTION COMMAND...
+  local what=$1
+  shift
+  if "$@"; then pass "$what"; else fail "$what"; fi
+}
+
+pane() { "${tmux_cmd[@]}" capture-pane -p -t test "$@"; }
+pane_line() { pane | sed -n "${1}p"; }
+pane_colours_line() { pane -e | sed -n "${1}p"; }
+flag() { "${tmux_cmd[@]}" display -p -t test "#{$1}"; }
+keys() { "${tmux_cmd[@]}" send-keys -t test "$@"; }
+typed() { "${tmux_cmd[@]}" send-keys -t test -l "$1"; }
+
+# Waits until the pane shows TEXT (5 s at most).
+wait_for() {
+  local text=$1 tries=0
+  until pane | grep -qF -- "$text"; do
+    tries=$((tries + 1))
+    [ "$tries" -gt 50 ] && return 1
+    sleep 0.1
+  done
+}
+# Waits until the pane no longer shows TEXT.
+wait_gone() {
+  local text=$1 tries=0
+  while pane | grep -qF -- "$text"; do
+    tries=$((tries + 1))
+    [ "$tries" -gt 50 ] && return 1
+    sleep 0.1
+  done
+}
+shows() { pane | grep -qF -- "$1"; }
+not_shows() { ! shows "$1"; }
+line_shows() { pane_line "$1" | grep -qF -- "$2"; }
+colours_show() { pane_colours_line "$1" | grep -qP -- "$2"; }
+same_file() { cmp -s "$1" "$2"; }
+is_png() { [ -f "$1" ] && [ "$(head -c 4 "$1" | tail -c 3)" = "PNG" ]; }
+
+# A fresh pane of 100 x 30 with a plain shell in the scratch directory.
+new_pane() {
+  "${tmux_cmd[@]}" kill-session -t test >/dev/null 2>&1
+  "${tmux_cmd[@]}" new-session -d -s test -x 100 -y 30 -c "$work" \
+    "env -i HOME=$work PATH=$PATH LANG=C.UTF-8 TERM=tmux-256color $* PS1='$ ' bash --norc --noprofile"
+  "${tmux_cmd[@]}" set -t test status off >/dev/null
+  wait_for '$' || echo "note: the shell prompt did not appear"
+}
+
+# Starts PROGRAM from the pane's shell; the shell notes the terminal's
+# settings before and after, and the exit status.
+start_program() {
+  keys "clear; stty -g > before.stty; sh -c 'echo \$\$ > program.pid; exec $1'; echo \"exit=\$?\"; stty -g > after.stty" Enter
+}
+
+ended_with() { wait_for "exit=$1" && sleep 0.2; }
+terminal_given_back() {
+  same_file "$work/before.stty" "$work/after.stty" && [ "$(flag cursor_flag)" = 1 ] &&
+    [ "$(flag keypad_cursor_flag)" = 0 ] && [ "$(flag keypad_flag)" = 0 ] && [ "$(flag alternate_on)" = 0 ]
+}
+
+echo "== text screen, keys, colours, screenshot, resize, graphics, Esc"
+new_pane
+start_program "$demo"
+check "the demo shows its Russian text" wait_for "Проверка терминала: Критический параметр"
+check "the screen is drawn on the normal screen, not the alternate one" [ "$(flag alternate_on)" = 0 ]
+check "yellow on blue is sent as ANSI colours 93 and 44" colours_show 1 '\e\[93m\e\[44mПроверка|\e\[93;44mПроверка'
+check "white on red stands on row 3" colours_show 3 '\e\[97m\e\[41mБелый|\e\[97;41mБелый'
+check "blinking text is sent with SGR 5" colours_show 3 '\e\[5m[^ ]*Мигает'
+check "the border around the 80 x 25 screen is brown" colours_show 2 '\e\[(37m\e\[)?43m *$'
+check "box drawing, shades and VGA symbols come through" line_shows 5 "╔══════╗ ░▒▓█ ☺♥"
+check "row 25 is the last row of the screen" line_shows 25 "Строка 25"
+
+keys Up; keys F1; keys Enter; keys BSpace; keys Tab; keys Home; keys DC; keys F11; keys C-Left
+typed "жЯ"
+check "keys arrive as PC keystrokes" wait_for "Клавиши: [0/72][0/59][13][8][9][0/71][0/83][0/133][0/115][166][159]"
+
+keys F12
+sleep 0.5
+check "F12 saves a PNG screenshot under the first free name" is_png "$work/stabcrit-0001.png"
+check "F12 is not passed to the program" not_shows "[0/134]"
+keys F12
+sleep 0.5
+check "a second F12 takes the next number" is_png "$work/stabcrit-0002.png"
+
+"${tmux_cmd[@]}" resize-window -t test -x 70 -y 20
+check "a small terminal gets the Russian message" wait_for "Окно терминала мало: нужно 80 x 25, сейчас 70 x 20."
+check "and the English one" shows "Terminal too small: need 80 x 25, now 70 x 20."
+"${tmux_cmd[@]}" resize-window -t test -x 100 -y 30
+check "resized back, the screen returns" wait_for "Проверка терминала"
+check "and the message is gone" wait_gone "Terminal too small"
+
+keys g
+check "the graphics screen shows its printed text in cells" wait_for "График: нажмите клавишу"
+check "the graphics screen is a mosaic of blocks inside tmux" line_shows 4 "█▀▀▀▀▀▀▀▀▀▀"
+check "the frame's sides are half blocks" line_shows 10 "▐"
+check "the graphics screen hides the cursor" [ "$(flag cursor_flag)" = 0 ]
+keys x
+check "back in text mode the text screen is repainted" wait_for "Проверка терминала"
+check "and nothing of the mosaic is left" wait_gone "▀▀▀▀▀▀▀▀▀▀"
+
+keys Escape
+check "Esc ends the demo normally" ended_with 0
+check "the terminal's settings, cursor and keypad are as before" terminal_given_back
+check "the last screen is still readable" shows "Нажмите клавиши; g - график"
+check "the shell goes on below the 25th row" line_shows 26 "exit=0"
+
+echo "== 24-bit colour"
+new_pane COLORTERM=truecolor
+start_program "$demo"
+check "the demo starts" wait_for "Проверка терминала"
+check "a terminal with 24-bit colour gets the exact CGA colours" \
+  colours_show 1 '38;2;255;255;85.*48;2;0;0;170|48;2;0;0;170.*38;2;255;255;85'
+keys Escape
+check "Esc ends the demo" ended_with 0
+check "the terminal is given back" terminal_given_back
+
+echo "== Ctrl+C"
+new_pane
+start_program "$demo"
+check "the demo starts" wait_for "Проверка терминала"
+keys C-c
+check "Ctrl+C ends the program like Ctrl+Break" ended_with 0
+check "the terminal is given back" terminal_given_back
+check "the last screen is left" shows "Проверка терминала"
+
+echo "== SIGTERM"
+new_pane
+start_program "$demo"
+check "the demo starts" wait_for "Проверка терминала"
+kill -TERM "$(cat "$work/program.pid")"
+check "SIGTERM ends the program" ended_with 1
+check "the terminal is given back" terminal_given_back
+check "the last screen is left" shows "Проверка терминала"
+
+echo "== run-time error report"
+new_pane
+start_program "$demo"
+check "the demo starts" wait_for "Проверка терминала"
+keys e
+check "the error report is shown" wait_for "Error 53  at pgm-ctr:"
+check "the program ends after the report" ended_with 1
+check "the terminal is given back" terminal_given_back
+
+if [ -n "$program" ] && [ -x "$program" ]; then
+  echo "== stabcrit"
+  new_pane
+  start_program "$program"
+  check "stabcrit shows the Function menu" wait_for "МЕНЮ Функция"
+  keys Escape
+  check "Esc ends the work" ended_with 0
+  check "the terminal is given back" terminal_given_back
+else
+  echo "note: stabcrit is not built; only the demo was run"
+fi
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
