@@ -1,6 +1,6 @@
 #pragma once
 // The stack machine that evaluates compiled expressions, and the state it
-// works on. Values are double; variables, FN parameters and results single.
+// works on. Values are Number; variables, FN parameters and results single.
 #include <optional>
 #include <vector>
 
@@ -16,6 +16,8 @@ class FileTable;
 // program with "Out of memory", as GW-BASIC's stack would.
 inline constexpr int MaxCallDepth = 100;
 
+using Number = long double;
+
 struct Session {
   Session(const Program& program, Precision precision);
 
@@ -29,16 +31,16 @@ struct Session {
 };
 
 // Rounds to single precision; false when the value is beyond its range.
-bool toSingle(double value, float& single);
+bool toSingle(Number value, float& single);
 
 // Rounds to a 16-bit integer as BASIC does for \, MOD, AND, OR, NOT and
 // numbers of files and colours (a half away from zero); false on overflow.
-bool toInteger(double value, int& integer);
+bool toInteger(Number value, int& integer);
 
 // Evaluates expression; parameters are the values of the DEF FN being
 // evaluated (null outside one). False with session.fault set on an error.
-bool evaluate(Session& session, int expression, const double* parameters, double& result);
+bool evaluate(Session& session, int expression, const Number* parameters, Number& result);
 
-bool callFunction(Session& session, int function, const double* arguments, int count, double& result);
+bool callFunction(Session& session, int function, const Number* arguments, int count, Number& result);
 
 }  // namespace stabcrit::runner

@@ -68,10 +68,10 @@ class Execution {
     pc_ = target;
     return Flow::Jump;
   }
-  bool value(int expression, double& result) { return evaluate(session_, expression, nullptr, result); }
+  bool value(int expression, Number& result) { return evaluate(session_, expression, nullptr, result); }
   bool singleValue(int expression, float& result);
   bool integerValue(int expression, int& result);
-  bool store(int variable, double value);
+  bool store(int variable, Number value);
   int findLoop(int variable) const;
   Error errorAt(int line) const;
 
@@ -118,7 +118,7 @@ std::optional<Error> Execution::run() {
   return std::nullopt;
 }
 
-bool Execution::store(int variable, double v) {
+bool Execution::store(int variable, Number v) {
   float single = 0;
   if (!toSingle(v, single)) {
     fail(ErrorCode::Overflow);
@@ -129,7 +129,7 @@ bool Execution::store(int variable, double v) {
 }
 
 bool Execution::singleValue(int expression, float& result) {
-  double v = 0;
+  Number v = 0;
   if (!value(expression, v)) return false;
   if (!toSingle(v, result)) {
     fail(ErrorCode::Overflow);
@@ -139,7 +139,7 @@ bool Execution::singleValue(int expression, float& result) {
 }
 
 bool Execution::integerValue(int expression, int& result) {
-  double v = 0;
+  Number v = 0;
   if (!value(expression, v)) return false;
   if (!toInteger(v, result)) {
     fail(ErrorCode::Overflow);
@@ -149,7 +149,7 @@ bool Execution::integerValue(int expression, int& result) {
 }
 
 Flow Execution::execute(const Assign& s) {
-  double v = 0;
+  Number v = 0;
   if (!value(s.value, v) || !store(s.variable, v)) return Flow::Fail;
   return Flow::Next;
 }
@@ -205,7 +205,7 @@ Flow Execution::execute(const NextLoop& s) {
 }
 
 Flow Execution::execute(const IfThen& s) {
-  double condition = 0;
+  Number condition = 0;
   if (!value(s.condition, condition)) return Flow::Fail;
   return condition != 0 ? Flow::Next : jumpTo(s.elseTarget);
 }

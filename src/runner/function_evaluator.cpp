@@ -41,12 +41,12 @@ Expected<double> FunctionEvaluator::evaluate(std::string_view name, double x, Pr
   session.precision = precision;
   session.fault.reset();
   session.callDepth = 0;
-  double result = 0;
-  if (!callFunction(session, slot, &x, 1, result)) {
+  Number argument = x, result = 0;
+  if (!callFunction(session, slot, &argument, 1, result)) {
     const Fault& fault = *session.fault;
     return Error{fault.line, 0, errorMessage(fault.code, fault.detail)};
   }
-  return result;
+  return static_cast<double>(result);
 }
 
 }  // namespace stabcrit::runner

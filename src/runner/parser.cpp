@@ -71,22 +71,59 @@ bool Parser::atStatementEnd() {
          isKeyword(t, Keyword::Else);
 }
 
+int Parser::popOperand() {
+  int value = operands_.back();
+  operands_.pop_back();
+  return value;
+}
+
+// Appends the instruction unless the expression already computes the same
+// value, and leaves its value as the newest operand.
 void Parser::emit(Op op, std::int32_t index, std::uint8_t count, double value) {
   Expression& e = program_.expressions[static_cast<std::size_t>(code_)];
-  e.code.push_back(Instruction{op, count, index, value});
+  Instruction in{op, count, index, 0, 0, value};
+  std::vector<std::int32_t> arguments;
   switch (op) {
-    case Op::Constant: case Op::Variable: case Op::Parameter: ++depth_; break;
-    case Op::Negate: case Op::Not: case Op::Builtin: case Op::EndOfFile: break;
-    case Op::CallFunction: depth_ += 1 - count; break;
-    default: --depth_; break;  // binary operators
+    case Op::Constant: case Op::Variable: case Op::Parameter: break;
+    case Op::Negate: case Op::Not: case Op::Builtin: case Op::EndOfFile: in.left = popOperand(); break;
+    case Op::CallFunction:
+      arguments.resize(count);
+      for (int k = count - 1; k >= 0; --k) arguments[static_cast<std::size_t>(k)] = popOperand();
+      break;
+    default:
+      in.right = popOperand();
+      in.left = popOperand();
+      break;
   }
-  e.stackDepth = std::max(e.stackDepth, depth_);
+  std::string key(reinterpret_cast<const char*>(&in.op), 1);
+  auto add = [&key](const auto& field) { key.append(reinterpret_cast<const char*>(&field), sizeof field); };
+  add(in.count), add(in.index), add(in.left), add(in.right), add(in.value);
+  for (std::int32_t a : arguments) add(a);
+  if (auto it = values_.find(key); it != values_.end()) {
+    operands_.push_back(it->second);
+    return;
+  }
+  if (static_cast<int>(e.code.size()) >= MaxValues) {
+    tooComplex_ = true;
+    operands_.push_back(0);
+    return;
+  }
+  if (op == Op::CallFunction) {
+    in.left = static_cast<std::int32_t>(e.arguments.size());
+    e.arguments.insert(e.arguments.end(), arguments.begin(), arguments.end());
+  }
+  const int result = static_cast<int>(e.code.size());
+  e.code.push_back(in);
+  values_.emplace(std::move(key), result);
+  operands_.push_back(result);
 }
 
 int Parser::beginExpression() {
   program_.expressions.emplace_back();
   code_ = static_cast<int>(program_.expressions.size()) - 1;
-  depth_ = 0;
+  operands_.clear();
+  values_.clear();
+  tooComplex_ = false;
   return code_;
 }
 
@@ -421,8 +458,8 @@ bool Parser::parseExpression(int& expression) {
   const int column = scanner_->column();
   expression = beginExpression();
   if (!parseOr()) return false;
-  if (program_.expressions[static_cast<std::size_t>(expression)].stackDepth > MaxStackDepth)
-    return fail(ErrorCode::ExpressionTooComplex, column);
+  if (tooComplex_) return fail(ErrorCode::ExpressionTooComplex, column);
+  program_.expressions[static_cast<std::size_t>(expression)].result = popOperand();
   return true;
 }
 

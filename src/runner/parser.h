@@ -16,8 +16,8 @@
 
 namespace stabcrit::runner {
 
-// The stack machine keeps at most this many values per expression.
-inline constexpr int MaxStackDepth = 128;
+// The most distinct values one expression may compute.
+inline constexpr int MaxValues = 256;
 inline constexpr int MaxParameters = 16;
 
 class Parser {
@@ -83,6 +83,7 @@ class Parser {
   bool takeVariableName(std::string& name);
 
   void emit(Op op, std::int32_t index = 0, std::uint8_t count = 0, double value = 0);
+  int popOperand();
   int beginExpression();
   int variableSlot(const std::string& name);
   int functionSlot(const std::string& name);
@@ -94,7 +95,9 @@ class Parser {
   Scanner* scanner_ = nullptr;
   int line_ = 0;
   int code_ = -1;  // index of the expression being emitted into
-  int depth_ = 0;
+  std::vector<int> operands_;  // values waiting for their operator, as in postfix order
+  std::unordered_map<std::string, int> values_;  // instruction -> its value, for reuse
+  bool tooComplex_ = false;
   int nesting_ = 0;
   const std::vector<std::string>* parameters_ = nullptr;  // inside a DEF FN body
   std::span<const FunctionSignature> knownFunctions_;

@@ -1,7 +1,9 @@
 #pragma once
-// The compiled form of a work program: expressions as postfix code for a small
-// stack machine, statements as a flat list in line order with jumps resolved to
-// statement indices, and the line table. Produced once by the parser; the
+// The compiled form of a work program: each expression as straight-line code
+// in which every instruction computes one value from earlier ones (an
+// expression has no side effects, so a subexpression that occurs twice is
+// computed once), statements as a flat list in line order with jumps resolved
+// to statement indices, and the line table. Produced once by the parser; the
 // executor only reads it, so one program can be run many times.
 #include <cstdint>
 #include <string>
@@ -13,11 +15,11 @@
 namespace stabcrit::runner {
 
 enum class Op : std::uint8_t {
-  Constant,   // push value
-  Variable,   // push variables[index]
-  Parameter,  // push the parameter index of the DEF FN being evaluated
-  Negate,
-  Add,
+  Constant,   // value
+  Variable,   // variables[index]
+  Parameter,  // parameter index of the DEF FN being evaluated
+  Negate,     // of left
+  Add,        // left + right, and so on for the binary operators
   Subtract,
   Multiply,
   Divide,
@@ -30,12 +32,13 @@ enum class Op : std::uint8_t {
   Greater,
   LessEqual,
   GreaterEqual,
-  Not,
+  Not,           // of left
   And,
   Or,
-  Builtin,       // index: a Builtin value; one argument
-  CallFunction,  // index: function slot; count: number of arguments on the stack
-  EndOfFile,     // EOF(n): the file number on the stack
+  Builtin,       // index: a Builtin value, applied to left
+  CallFunction,  // index: function slot; the arguments: count values listed in
+                 // Expression::arguments from position left on
+  EndOfFile,     // EOF(left)
 };
 
 enum class Builtin : std::uint8_t { Sin, Cos, Tan, Atn, Exp, Log, Sqr, Abs, Int, Fix, Sgn };
@@ -44,12 +47,15 @@ struct Instruction {
   Op op;
   std::uint8_t count = 0;
   std::int32_t index = 0;
+  std::int32_t left = 0;   // operands: indices of earlier instructions
+  std::int32_t right = 0;
   double value = 0;
 };
 
 struct Expression {
-  std::vector<Instruction> code;
-  int stackDepth = 0;  // the most values the code keeps on the stack at once
+  std::vector<Instruction> code;       // instruction i computes value i
+  std::vector<std::int32_t> arguments; // argument values of the function calls
+  std::int32_t result = 0;             // the value that is the expression's
 };
 
 // One DEF FN statement's function: its body is evaluated with the arguments as
