@@ -374,7 +374,7 @@ std::string GraphicsPresenter::pictureUpdate(const GraphicsScreen& screen, int t
 
 std::string GraphicsPresenter::encodePicture(const GraphicsScreen& screen, int rows) {
   const auto colours = screenColours(screen);
-  const IndexedImage scaled = scaleNearest(indexedImageOf(screen), ScreenColumns * cellWidth_, rows * cellHeight_);
+  const IndexedImage scaled = scaleByWholePixels(indexedImageOf(screen), ScreenColumns * cellWidth_, rows * cellHeight_);
   if (choice_.method == GraphicsMethod::Sixel) {
     std::string sixel = encodeSixel(scaled, colours);
     return choice_.tmuxPassthrough ? tmuxPassthrough(sixel) : sixel;

@@ -37,18 +37,52 @@ void appendColourRow(std::string& out, const std::uint8_t* bits, int width) {
   }
 }
 
+// The source pixels that one target pixel stands for along one axis.
+struct Span {
+  int first = 0;
+  int count = 1;
+};
+
+std::vector<Span> spans(int sourceLength, int targetLength) {
+  std::vector<Span> out(static_cast<std::size_t>(targetLength));
+  for (int t = 0; t < targetLength; ++t) {
+    const int first = static_cast<int>(static_cast<long>(t) * sourceLength / targetLength);
+    const int end = static_cast<int>(static_cast<long>(t + 1) * sourceLength / targetLength);
+    out[static_cast<std::size_t>(t)] = Span{first, std::max(1, end - first)};
+  }
+  return out;
+}
+
 }  // namespace
 
-IndexedImage scaleNearest(const IndexedImage& source, int width, int height) {
+IndexedImage scaleByWholePixels(const IndexedImage& source, int width, int height) {
   IndexedImage out{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height)};
   if (source.width <= 0 || source.height <= 0) return out;
-  std::vector<int> sourceX(static_cast<std::size_t>(width));
-  for (int x = 0; x < width; ++x) sourceX[static_cast<std::size_t>(x)] = static_cast<int>(static_cast<long>(x) * source.width / width);
+  const std::vector<Span> columns = spans(source.width, width);
+  const std::vector<Span> rows = spans(source.height, height);
   for (int y = 0; y < height; ++y) {
-    const int sy = static_cast<int>(static_cast<long>(y) * source.height / height);
-    const std::uint8_t* from = source.pixels.data() + static_cast<std::size_t>(sy) * source.width;
+    const Span& rowSpan = rows[static_cast<std::size_t>(y)];
     std::uint8_t* to = out.pixels.data() + static_cast<std::size_t>(y) * width;
-    for (int x = 0; x < width; ++x) to[x] = from[sourceX[static_cast<std::size_t>(x)]];
+    for (int x = 0; x < width; ++x) {
+      const Span& columnSpan = columns[static_cast<std::size_t>(x)];
+      if (rowSpan.count == 1 && columnSpan.count == 1) {
+        to[x] = source.at(columnSpan.first, rowSpan.first);
+        continue;
+      }
+      std::array<int, 16> drawn{};
+      for (int sy = rowSpan.first; sy < rowSpan.first + rowSpan.count; ++sy)
+        for (int sx = columnSpan.first; sx < columnSpan.first + columnSpan.count; ++sx) ++drawn[source.at(sx, sy) & 15];
+      // The background (colour 0) only where nothing was drawn at all.
+      std::uint8_t colour = 0;
+      int most = 0;
+      for (int c = 1; c < 16; ++c) {
+        if (drawn[static_cast<std::size_t>(c)] > most) {
+          colour = static_cast<std::uint8_t>(c);
+          most = drawn[static_cast<std::size_t>(c)];
+        }
+      }
+      to[x] = colour;
+    }
   }
   return out;
 }

@@ -19,10 +19,12 @@ struct IndexedImage {
   std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
 };
 
-// Scales to exactly width x height by whole source pixels (nearest neighbour):
-// each target pixel is one source pixel, so 200 rows shown as 400 are each
-// row twice.
-IndexedImage scaleNearest(const IndexedImage& source, int width, int height);
+// Scales to exactly width x height by whole source pixels, blending nothing.
+// Larger: each target pixel is one source pixel, so 200 rows shown as 400 are
+// each row twice. Smaller: a target pixel stands for a few source pixels and
+// takes the colour drawn most among them, colour 0 (the background) only
+// where nothing was drawn, so that lines one pixel wide are never dropped.
+IndexedImage scaleByWholePixels(const IndexedImage& source, int width, int height);
 
 // The picture as one sixel control string (DCS ... ST): raster size set, one
 // colour register per palette entry used, bands of six rows run-length coded.

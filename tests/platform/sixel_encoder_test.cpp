@@ -162,7 +162,7 @@ TEST(SixelEncoder, LongRunsAreRunLengthCoded) {
 
 TEST(SixelEncoder, ScalingByWholePixelsDoublesEachRowOf200To400) {
   IndexedImage source = randomImage(640, 200, 7, 5);
-  IndexedImage doubled = scaleNearest(source, 640, 400);
+  IndexedImage doubled = scaleByWholePixels(source, 640, 400);
   ASSERT_EQ(doubled.pixels.size(), 640u * 400u);
   for (int y = 0; y < 400; ++y) {
     for (int x = 0; x < 640; ++x) ASSERT_EQ(doubled.at(x, y), source.at(x, y / 2)) << x << "," << y;
@@ -171,12 +171,25 @@ TEST(SixelEncoder, ScalingByWholePixelsDoublesEachRowOf200To400) {
 
 TEST(SixelEncoder, ScalingToAnUnevenSizeUsesOnlySourcePixelsInOrder) {
   IndexedImage source{3, 2, {1, 2, 3, 4, 5, 6}};
-  IndexedImage scaled = scaleNearest(source, 7, 5);
+  IndexedImage scaled = scaleByWholePixels(source, 7, 5);
   std::vector<std::uint8_t> expected = {1, 1, 1, 2, 2, 3, 3,  //
                                         1, 1, 1, 2, 2, 3, 3,  //
                                         1, 1, 1, 2, 2, 3, 3,  //
                                         4, 4, 4, 5, 5, 6, 6,  //
                                         4, 4, 4, 5, 5, 6, 6};
+  EXPECT_EQ(scaled.pixels, expected);
+}
+
+TEST(SixelEncoder, ScalingDownKeepsLinesOnePixelWide) {
+  // 8 x 4 pixels to 6 x 3: nearest neighbour would keep source column 6,
+  // not the line in column 7.
+  IndexedImage source{8, 4, std::vector<std::uint8_t>(32, 0)};
+  for (int y = 0; y < 4; ++y) source.pixels[static_cast<std::size_t>(y * 8 + 7)] = 2;
+  for (int x = 0; x < 8; ++x) source.pixels[static_cast<std::size_t>(8 + x)] = 1;
+  IndexedImage scaled = scaleByWholePixels(source, 6, 3);
+  std::vector<std::uint8_t> expected = {0, 0, 0, 0, 0, 2,  // the last target column covers columns 6-7
+                                        1, 1, 1, 1, 1, 1,  //
+                                        0, 0, 0, 0, 0, 2};
   EXPECT_EQ(scaled.pixels, expected);
 }
 
