@@ -1,0 +1,31 @@
+#pragma once
+// The working function file as the editor sees it: the first line (CP866
+// bytes) and everything after its line end, kept byte for byte.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace stabcrit::kestrol2 {
+
+struct FunctionFile {
+  std::filesystem::path path;  // the host file (a new one when it does not exist)
+  bool existed = false;
+  std::string firstLine;  // without its line end
+  std::string rest;       // the bytes after the first line end
+};
+
+// Splits file bytes: the first line runs to CR LF, CR or LF.
+void splitFirstLine(std::string_view bytes, std::string& firstLine, std::string& rest);
+
+// Finds the file of a DOS name in the current directory (any case, "DAT." is
+// DAT) and reads it; a missing file gives an empty one at the new name.
+// nullopt, with the reason in `why`, when the name or the file is unusable.
+std::optional<FunctionFile> openFunctionFile(std::string_view dosName, std::string& why);
+
+// Writes line + CR LF + rest through a temporary file renamed over the
+// target. False, with the reason in `why`, when that fails; the file is then
+// as it was.
+bool saveFunctionFile(FunctionFile& file, std::string_view line, std::string& why);
+
+}  // namespace stabcrit::kestrol2
