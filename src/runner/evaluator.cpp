@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "runner/file_table.h"
-#include "runner/parser.h"
 
 namespace stabcrit::runner {
 namespace {

@@ -639,8 +639,9 @@ bool Parser::parsePrimary() {
 
 // parenthesized := '(' expression ')'
 bool Parser::parseParenthesized() {
+  if (nesting_ >= MaxNesting) return failHere(ErrorCode::ExpressionTooComplex);
   if (!expect("(")) return false;
-  if (++nesting_ > MaxNesting) return failHere(ErrorCode::ExpressionTooComplex);
+  ++nesting_;
   bool ok = parseOr() && expect(")");
   --nesting_;
   return ok;
@@ -664,8 +665,10 @@ bool Parser::parseBuiltinCall(Keyword keyword) {
 // function-call := function-name [ '(' expression { ',' expression } ')' ]
 bool Parser::parseFunctionCall(std::string name, int column) {
   int count = 0;
-  if (accept("(")) {
-    if (++nesting_ > MaxNesting) return failHere(ErrorCode::ExpressionTooComplex);
+  if (isSymbol(scanner_->peek(), "(")) {
+    if (nesting_ >= MaxNesting) return failHere(ErrorCode::ExpressionTooComplex);
+    scanner_->next();
+    ++nesting_;
     do {
       if (!parseOr()) return false;
       ++count;

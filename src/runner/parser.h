@@ -16,10 +16,6 @@
 
 namespace stabcrit::runner {
 
-// The most distinct values one expression may compute.
-inline constexpr int MaxValues = 256;
-inline constexpr int MaxParameters = 16;
-
 class Parser {
  public:
   explicit Parser(Program& program) : program_(program) {}

@@ -14,6 +14,11 @@
 
 namespace stabcrit::runner {
 
+// Limits of the compiled form: the distinct values one expression computes,
+// and the parameters of a DEF FN.
+inline constexpr int MaxValues = 256;
+inline constexpr int MaxParameters = 16;
+
 enum class Op : std::uint8_t {
   Constant,   // value
   Variable,   // variables[index]

@@ -75,11 +75,6 @@ Token Scanner::next() {
 
 int Scanner::column() { return peek().column; }
 
-std::string_view Scanner::rest() {
-  std::size_t start = static_cast<std::size_t>(peek().column - 1 - base_);
-  return start < text_.size() ? text_.substr(start) : std::string_view{};
-}
-
 void Scanner::skipBlanks() {
   while (position_ < text_.size() && (text_[position_] == ' ' || text_[position_] == '\t'))
     ++position_;
@@ -144,35 +139,36 @@ Token Scanner::scanWord() {
 
 // number := digits [ '.' digits ] [ ('E'|'D') [ '+'|'-' ] digits ] [ '!'|'#' ]
 Token Scanner::scanNumber() {
-  std::string digits;
-  auto takeDigits = [&] {
-    while (position_ < text_.size() && isDigit(text_[position_])) digits += text_[position_++];
+  const std::size_t start = position_;
+  auto skipDigits = [&] {
+    while (position_ < text_.size() && isDigit(text_[position_])) ++position_;
   };
-  takeDigits();
+  skipDigits();
   if (position_ < text_.size() && text_[position_] == '.') {
-    digits += text_[position_++];
-    takeDigits();
+    ++position_;
+    skipDigits();
   }
+  std::string number(text_.substr(start, position_ - start));
   if (position_ < text_.size() && (upper(text_[position_]) == 'E' || upper(text_[position_]) == 'D')) {
-    std::size_t mark = position_++;
-    std::string exponent = "e";
-    if (position_ < text_.size() && (text_[position_] == '+' || text_[position_] == '-'))
-      exponent += text_[position_++];
-    std::size_t exponentDigits = position_;
-    while (position_ < text_.size() && isDigit(text_[position_])) exponent += text_[position_++];
+    std::size_t exponent = position_ + 1;
+    if (exponent < text_.size() && (text_[exponent] == '+' || text_[exponent] == '-')) ++exponent;
     // Without exponent digits the letter is not part of the number.
-    if (position_ == exponentDigits) position_ = mark;
-    else digits += exponent;
+    if (exponent < text_.size() && isDigit(text_[exponent])) {
+      const std::size_t mark = position_;
+      position_ = exponent;
+      skipDigits();
+      number += 'e';
+      number += text_.substr(mark + 1, position_ - mark - 1);
+    }
   }
   if (position_ < text_.size() && (text_[position_] == '!' || text_[position_] == '#')) ++position_;
   Token token;
   token.kind = TokenKind::Number;
-  if (digits == ".") digits = "0";
-  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), token.value);
+  auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), token.value);
   (void)end;
   if (ec == std::errc::result_out_of_range) {
     // Underflow reads as 0; only a too large literal is an error.
-    token.overflow = digits.find("e-") == std::string::npos;
+    token.overflow = number.find("e-") == std::string::npos;
     token.value = 0;
   }
   return token;

@@ -49,8 +49,6 @@ class Scanner {
   Token next();
   // Column where the next token starts (after blanks).
   int column();
-  // The unread rest of the text, from the next token on.
-  std::string_view rest();
 
  private:
   Token scan();

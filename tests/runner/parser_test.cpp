@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runner/runner.h"
+
+using namespace stabcrit::runner;
+
+namespace {
+
+struct ParseCase {
+  std::string text;
+  std::string error;  // formatted
+  int column;
+};
+
+TEST(ParseProgram, ReportsTheLineAndColumnOfWhatIsWrong) {
+  const std::vector<ParseCase> cases{
+      {"10 PRINT (1+2\n", "Syntax error in 10", 14},
+      {"10 X=1E400\n", "Overflow in 10", 6},
+      {"10 X=\"a\"\n", "Type mismatch in 10", 6},
+      {"10 X(1)=2\n", "Syntax error in 10", 5},
+      {"10 GOTO 70000\n", "Syntax error in 10", 9},
+      {"70000 PRINT\n", "Syntax error", 1},
+      {"10 FOR I=1 2\n", "Syntax error in 10", 12},
+      {"10 OPEN \"x\" FOR RANDOM AS #1\n", "Syntax error in 10", 17},
+      {"10 PRINT 1\n20 IF X PRINT 1\n", "Syntax error in 20", 9},
+      {"10 DIM A(10)\n", "Syntax error in 10", 8},
+      {"10 DEF FNA(X, X)=1\n", "Syntax error in 10", 16},
+      {"10 X=1 2\n", "Syntax error in 10", 8},
+      {"10 X=Y$\n", "Syntax error in 10", 7},
+      {"10 PRINT 1\n  20   X=2*\n", "Syntax error in 20", 12},
+      {"10 X=" + std::string(200, '(') + "1" + std::string(200, ')') + "\n", "Expression too complex in 10", 66},
+  };
+  for (const auto& c : cases) {
+    auto program = parseProgram(c.text);
+    ASSERT_FALSE(program.ok()) << c.text;
+    EXPECT_EQ(formatError(program.error()), c.error) << c.text;
+    EXPECT_EQ(program.error().column, c.column) << c.text;
+  }
+}
+
+TEST(ParseProgram, AcceptsAnEmptyTextAndBlankLines) {
+  for (const char* text : {"", "\r\n\r\n", "   \n10 PRINT\n\n"}) {
+    auto program = parseProgram(text);
+    ASSERT_TRUE(program.ok()) << text << ": " << formatError(program.error());
+    Environment environment;
+    EXPECT_FALSE(run(*program, environment).has_value()) << text;
+  }
+}
+
+TEST(ParseProgram, ComputesARepeatedSubexpressionOnce) {
+  auto program = parseProgram("10 DEF FNA(X)=SIN(X)*SIN(X)+SIN(X)\n");
+  ASSERT_TRUE(program.ok());
+  // X, SIN(X), the product and the sum.
+  EXPECT_EQ(program->expressions.back().code.size(), 4u);
+}
+
+struct CheckCase {
+  std::string text;
+  std::string error;  // empty: the text is fine
+  int column = 0;
+};
+
+TEST(CheckExpression, AcceptsTheNineFunctionsAndPointsAtWhatIsWrong) {
+  const std::vector<CheckCase> cases{
+      {"fna(X)*(fnb(X)/18+fny(SQR(1/2.5)*X)/54)-fnd(X)^2/36", ""},
+      {"(fna(X)+1)*(0.111+0.444*fnz(0.633*X)+0.111*fny(X))-0.111 * (fna(X)^2)", ""},
+      {"fnu1(X)+fnu2(X)-fnu3(X)*fnc(X)", ""},
+      {"-X^2 AND NOT X<>1", ""},
+      {"fna(X)*(fnq(X)", "Undefined function FNQ", 9},
+      {"fnu(X)", "Undefined function FNU", 1},
+      {"fna(X,1)", "Syntax error", 1},
+      {"fna", "Syntax error", 1},
+      {"X(X)", "Syntax error", 2},
+      {"fnu2(X)+X(X)+X)", "Syntax error", 10},
+      {"X)", "Syntax error", 2},
+      {"", "Syntax error", 1},
+      {"2*", "Syntax error", 3},
+      {"X:SYSTEM", "Syntax error", 2},
+      {"X ' rest", "Syntax error", 3},
+      {"sin x", "Syntax error", 5},
+      {"\"text\"", "Type mismatch", 1},
+  };
+  for (const auto& c : cases) {
+    auto error = checkExpression(c.text, workProgramFunctions());
+    if (c.error.empty()) {
+      EXPECT_FALSE(error.has_value()) << c.text << ": " << formatError(*error) << " at " << error->column;
+      continue;
+    }
+    ASSERT_TRUE(error.has_value()) << c.text;
+    EXPECT_EQ(formatError(*error), c.error) << c.text;
+    EXPECT_EQ(error->column, c.column) << c.text;
+    EXPECT_EQ(error->line, Error::NoLine) << c.text;
+  }
+}
+
+TEST(FunctionEvaluator, SinglePrecisionRoundsArgumentsAndResultsLikeTheProgram) {
+  auto program = parseProgram("10 DEF FNI(X)=X\n20 DEF FNT(X)=FNI(X/3)*3\n");
+  ASSERT_TRUE(program.ok());
+  FunctionEvaluator evaluator(*program);
+  EXPECT_EQ(*evaluator.evaluate("fni", 0.1), static_cast<double>(0.1f));
+  EXPECT_EQ(*evaluator.evaluate("FNI", 0.1, Precision::Double), 0.1);
+  const float third = static_cast<float>(0.1f / 3.0L);
+  EXPECT_EQ(*evaluator.evaluate("FNT", 0.1), static_cast<double>(static_cast<float>(third * 3.0L)));
+  EXPECT_NEAR(*evaluator.evaluate("FNT", 0.1, Precision::Double), 0.1, 1e-17);
+}
+
+TEST(FunctionEvaluator, ReportsUnknownFunctionsAndErrorsWithTheLineOfTheirDefinition) {
+  auto program = parseProgram("5 DEF FNR(X)=1/X\n");
+  ASSERT_TRUE(program.ok());
+  FunctionEvaluator evaluator(*program);
+  EXPECT_TRUE(evaluator.has("fnr"));
+  EXPECT_FALSE(evaluator.has("FNX"));
+  auto unknown = evaluator.evaluate("FNX", 1);
+  ASSERT_FALSE(unknown.ok());
+  EXPECT_EQ(formatError(unknown.error()), "Undefined function FNX");
+  auto division = evaluator.evaluate("FNR", 0);
+  ASSERT_FALSE(division.ok());
+  EXPECT_EQ(formatError(division.error()), "Division by zero in 5");
+  EXPECT_EQ(*evaluator.evaluate("FNR", 4), 0.25);  // usable again after an error
+}
+
+TEST(FunctionEvaluator, UsesTheLastDefinitionOfAName) {
+  auto program = parseProgram("10 DEF FNA(X)=1\n20 DEF FNA(X)=2\n");
+  ASSERT_TRUE(program.ok());
+  FunctionEvaluator evaluator(*program);
+  EXPECT_EQ(*evaluator.evaluate("FNA", 0), 2);
+}
+
+TEST(Run, SameProgramRunsTwiceFromAFreshState) {
+  auto program = parseProgram("10 X=X+1: PRINT X\n");
+  ASSERT_TRUE(program.ok());
+  struct Capture : Console {
+    std::string text;
+    void print(std::string_view t) override { text += t; }
+    void color(std::optional<int>, std::optional<int>, std::optional<int>) override {}
+    void clear() override {}
+  } console;
+  Environment environment;
+  environment.console = &console;
+  EXPECT_FALSE(run(*program, environment).has_value());
+  EXPECT_FALSE(run(*program, environment).has_value());
+  EXPECT_EQ(console.text, " 1 \n 1 \n");
+}
+
+}  // namespace
