@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/code_page.h"
@@ -477,8 +478,7 @@ void TerminalDisplay::takeSize() {
   size_.cellHeight = cellHeight;
   // A resized terminal has moved or dropped what it showed: paint it all anew.
   writer_->invalidate();
-  graphics_->forgetPicture();
-  pictureShown_ = false;
+  graphics_->forgetPicture();  // sent again at the new size, or erased if text is shown now
   pending_ = true;
   lastFlush_ = {};
 }
@@ -548,7 +548,12 @@ void TerminalDisplay::giveBack(const Machine* machine) {
 
 std::unique_ptr<Display> makeTerminalDisplay(std::string& problem) {
   auto display = std::make_unique<TerminalDisplay>();
-  if (!display->open(problem)) return nullptr;
+  try {
+    if (!display->open(problem)) return nullptr;
+  } catch (const std::exception& e) {
+    problem = std::string("stabcrit: ") + e.what();
+    return nullptr;  // the destructor gives the terminal back
+  }
   return display;
 }
 

@@ -19,6 +19,7 @@ if ! command -v tmux >/dev/null 2>&1; then
 fi
 
 export LC_ALL=C.UTF-8
+unset TMUX  # the test's own tmux server, even when run from inside tmux
 work=$(mktemp -d "${TMPDIR:-/tmp}/stabcrit-tmux.XXXXXX")
 tmux_cmd=(tmux -u -S "$work/tmux.sock" -f /dev/null)
 cleanup() {
@@ -170,6 +171,14 @@ kill -TERM "$(cat "$work/program.pid")"
 check "SIGTERM ends the program" ended_with 1
 check "the terminal is given back" terminal_given_back
 check "the last screen is left" shows "Проверка терминала"
+
+echo "== SIGHUP"
+new_pane
+start_program "$demo"
+check "the demo starts" wait_for "Проверка терминала"
+kill -HUP "$(cat "$work/program.pid")"
+check "SIGHUP ends the program" ended_with 1
+check "the terminal is given back" terminal_given_back
 
 echo "== run-time error report"
 new_pane
