@@ -47,7 +47,8 @@ bool Parser::fail(ErrorCode code, int column, std::string detail) {
 bool Parser::failHere(ErrorCode code) { return fail(code, scanner_->column()); }
 
 Error Parser::toError(int line) const {
-  return Error{line, failure_->column, errorMessage(failure_->code, failure_->detail)};
+  const Failure failure = failure_.value_or(Failure{0, ErrorCode::SyntaxError, {}});
+  return Error{line, failure.column, errorMessage(failure.code, failure.detail)};
 }
 
 bool Parser::accept(std::string_view symbol) {
@@ -314,8 +315,8 @@ bool Parser::parseNext() {
   return true;
 }
 
-// if := IF expression ( THEN ( line | statements ) | GOTO line )
-//       [ ELSE ( line | statements ) ]
+// if := IF expression ( THEN ( line [ statements ] | statements ) | GOTO line [ statements ] )
+//       [ ELSE ( line [ statements ] | statements ) ]
 // The THEN part falls through to a jump over the ELSE part; a false condition
 // jumps to the ELSE part or to the next line.
 bool Parser::parseIf() {
@@ -323,20 +324,25 @@ bool Parser::parseIf() {
   int condition = 0;
   if (!parseExpression(condition)) return false;
   int test = addStatement(IfThen{condition, -1});
-  auto parsePart = [&]() {
-    if (scanner_->peek().kind == TokenKind::Number) return parseBranch(false);
+  // A part that is a line number still owns the statements after it, up to
+  // ELSE or the line end: a false condition skips them too.
+  auto parsePart = [&](bool branch) {
+    if (branch || scanner_->peek().kind == TokenKind::Number) {
+      if (!parseBranch(false)) return false;
+      if (!atStatementEnd()) return failHere();
+    }
     return parseStatements(true);
   };
   if (accept(Keyword::Goto)) {
-    if (!parseBranch(false)) return false;
+    if (!parsePart(true)) return false;
   } else {
-    if (!expect(Keyword::Then) || !parsePart()) return false;
+    if (!expect(Keyword::Then) || !parsePart(false)) return false;
   }
   auto& stmts = program_.statements;
   if (accept(Keyword::Else)) {
     int jump = addStatement(Jump{-1});
     std::get<IfThen>(stmts[test].body).elseTarget = jump + 1;
-    if (!parsePart()) return false;
+    if (!parsePart(false)) return false;
     std::get<Jump>(stmts[jump].body).target = static_cast<int>(stmts.size());
   } else {
     std::get<IfThen>(stmts[test].body).elseTarget = static_cast<int>(stmts.size());

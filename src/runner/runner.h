@@ -8,7 +8,12 @@
 // the functions SIN COS TAN ATN EXP LOG SQR ABS INT FIX SGN EOF; the operators
 // ^ * / \ MOD + -, relations giving -1 or 0, NOT AND OR. Character 26 ends the
 // text. Variables, FOR variables, DEF FN parameters and results are single
-// precision; expressions and numeric literals are double.
+// precision; numeric literals are double; expressions are evaluated in
+// extended precision (long double, the transcendental functions from the
+// double library, values limited to the double range), as the system does its
+// own arithmetic: an argument such as 1.53*X then rounds to the same single as
+// in the system's built-in evaluation. Division by zero and overflow stop the
+// program with an error (GW-BASIC would go on with its largest number).
 //
 // Usage:
 //   auto program = runner::parseProgram(text);
@@ -113,7 +118,8 @@ std::optional<Error> checkExpression(std::string_view text,
 
 enum class Precision {
   Single,  // as the program runs: arguments and results of FN rounded to single
-  Double,  // parameters and results kept in double throughout, nested calls too
+  Double,  // nothing rounded to single: parameters and results of nested calls
+           // keep their extended value; the result is given as a double
 };
 
 // Evaluates the DEF FN functions of a parsed program without running it, as if

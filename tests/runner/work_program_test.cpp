@@ -220,6 +220,7 @@ TEST_F(WorkProgramTest, SamplesAgreeWithTheBuiltInEvaluationOfTheExamples) {
       FunctionEvaluator basic(*program);
       int compared = 0;
       for (std::size_t i = 0; i < xs.size(); ++i) {
+        EXPECT_EQ(static_cast<float>(*basic.evaluate("FNU", xs[i])), samples[i]) << "x = " << xs[i];
         Reference reference;
         const float expected = example.value(reference, xs[i]);
         bool guarded = reference.guarded;

@@ -9,6 +9,7 @@
 20 IF 0 THEN 90 ELSE PRINT "c"
 30 IF 1 THEN IF 0 THEN PRINT "inner then" ELSE PRINT "inner else" ELSE PRINT "outer else"
 40 X=2: GOSUB 100: PRINT "back"
+45 IF 0 THEN 90: PRINT "wrong too" ELSE 50: PRINT "wrong as well"
 50 IF X=2 GOTO 70
 60 PRINT "skipped"
 70 IF X THEN 80
