@@ -13,13 +13,19 @@ constexpr std::int16_t Negative = 1;
 
 void recordBracket(RootTables& roots, int index, float step, float xmin) {
   const int k = roots.RootCount;
+  const BracketEnds ends = bracketEnds(index, step, xmin);
   roots.RootIndex[k] = static_cast<float>(index);
-  roots.RootLow[k] = static_cast<float>(static_cast<long double>(step) * (index - 1) + xmin);
-  roots.RootHigh[k] = static_cast<float>(static_cast<long double>(step) * index + xmin);
+  roots.RootLow[k] = ends.low;
+  roots.RootHigh[k] = ends.high;
   ++roots.RootCount;
 }
 
 }  // namespace
+
+BracketEnds bracketEnds(int index, float step, float xmin) {
+  return {static_cast<float>(static_cast<long double>(step) * (index - 1) + xmin),
+          static_cast<float>(static_cast<long double>(step) * index + xmin)};
+}
 
 int bracketSearch(std::span<const float> samples, float step, float xmin, RootTables& roots) {
   roots.RootCount = 0;

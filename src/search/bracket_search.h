@@ -29,6 +29,15 @@ struct RootTables {
 // changes seen, which exceeds RootCount when brackets were left out.
 int bracketSearch(std::span<const float> samples, float step, float xmin, RootTables& roots);
 
+// The x values a bracket recorded at sample `index` gets: RootLow = Step *
+// (index - 1) + Xmin and RootHigh = Step * index + Xmin, each formed in
+// extended precision and rounded to single.
+struct BracketEnds {
+  float low = 0;
+  float high = 0;
+};
+BracketEnds bracketEnds(int index, float step, float xmin);
+
 // One bracket label: RootLow's text at (row, column), RootHigh's at
 // (row + 1, column), both by the mask "##.###", in colour `colour`.
 struct BracketLabel {

@@ -1,0 +1,113 @@
+// The user's function as the program computes it: translated, joined into the
+// work program (work1.bas for the interval, then bucl2.bas), and fnu
+// evaluated by the runner the way kestrol runs it.
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "function/translate_function.h"
+#include "function_source.h"
+#include "platform/code_page.h"
+#include "platform/dos_names.h"
+#include "runner/runner.h"
+#include "search/work_program_head.h"
+#include "state/program_variables.h"
+
+namespace stabcrit::stabscan {
+namespace {
+
+constexpr std::string_view SearchLoopName = "bucl2.bas";
+constexpr std::string_view WorkFunction = "FNU";
+constexpr std::size_t MaxFunctionText = 255;  // FunctionText holds at most this many characters
+
+class ExpressionSource : public FunctionSource {
+ public:
+  ExpressionSource(SourceDescription description, runner::Program program)
+      : program_(std::make_unique<runner::Program>(std::move(program))),
+        evaluator_(std::make_unique<runner::FunctionEvaluator>(*program_)) {
+    description_ = std::move(description);
+  }
+
+  float sampled(float x) override {
+    auto value = evaluator_->evaluate(WorkFunction, x, runner::Precision::Single);
+    if (!value) throw EvaluationFailure(x, platform::cp866ToUtf8(runner::formatError(value.error())));
+    // fnu's result is already single; kestrol prints it with the digits that
+    // read back as the same single, so data. gives this value exactly.
+    return static_cast<float>(*value);
+  }
+
+  double precise(double x) override {
+    auto value = evaluator_->evaluate(WorkFunction, x, runner::Precision::Double);
+    return value ? *value : std::numeric_limits<double>::quiet_NaN();
+  }
+
+ private:
+  // The evaluator reads the program: both live as long as the source, the
+  // program first.
+  std::unique_ptr<runner::Program> program_;
+  std::unique_ptr<runner::FunctionEvaluator> evaluator_;
+};
+
+std::optional<std::string> readSearchLoop(std::string& text) {
+  const auto path = platform::findDataFile(SearchLoopName);
+  if (!path) {
+    std::string where;
+    for (const auto& directory : platform::dataDirectories()) where += " " + directory.string();
+    return "bucl2.bas, the search loop of the work program, is in none of the data directories:" + where +
+           " (STABCRIT_DATA_DIR names another)";
+  }
+  std::ifstream in(*path, std::ios::binary);
+  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in && !in.eof()) return "cannot read " + path->string();
+  return std::nullopt;
+}
+
+std::string workProgramText(const std::string& translated, const ScanOptions& options, const std::string& searchLoop) {
+  auto variables = std::make_unique<state::ProgramVariables>();
+  variables->Xmin = options.from;
+  variables->Xmax = options.to;
+  variables->Step = options.step;
+  variables->TranslatedText = translated;
+  std::string text;
+  for (const std::string& line : search::workProgramHeadLines(*variables)) text += line + "\r\n";
+  return text + searchLoop;
+}
+
+}  // namespace
+
+SourceResult makeExpressionSource(const std::string& cp866Text, const ScanOptions& options) {
+  SourceDescription description;
+  description.kind = options.source;
+  description.fileName = options.fileName;
+  description.typedText = platform::cp866TextToUtf8(cp866Text);
+  description.menuChoice = 6;
+  description.functionText = cp866Text;
+  if (cp866Text.size() > MaxFunctionText) {
+    return SourceProblem{"the function has " + std::to_string(cp866Text.size()) +
+                         " characters; the program takes at most 255"};
+  }
+  function::TranslateFunction(description.functionText, description.translatedText);
+  description.droppedLetters = droppedLetters(cp866Text);
+  if (description.translatedText.empty()) return SourceProblem{"the function text is empty: there is no function"};
+
+  if (auto error = runner::checkExpression(description.translatedText, runner::workProgramFunctions())) {
+    std::string message =
+        "the function is not an expression the work program takes: " + platform::cp866ToUtf8(error->message);
+    SourceProblem problem{message, typedColumn(cp866Text, error->column), description.typedText};
+    problem.droppedLetters = description.droppedLetters;
+    return problem;
+  }
+  std::string searchLoop;
+  if (auto problem = readSearchLoop(searchLoop)) return SourceProblem{*problem};
+  auto program = runner::parseProgram(workProgramText(description.translatedText, options, searchLoop));
+  if (!program) {
+    return SourceProblem{"the work program does not parse: " +
+                         platform::cp866ToUtf8(runner::formatError(program.error()))};
+  }
+  return std::make_unique<ExpressionSource>(std::move(description), std::move(*program));
+}
+
+}  // namespace stabcrit::stabscan

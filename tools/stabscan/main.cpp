@@ -1,0 +1,155 @@
+// stabscan: a stability function sampled over an interval as stabcrit samples
+// it, its brackets as the results screen shows them, and, on request, the
+// roots and poles behind them, the samples as CSV and the screen as a PNG.
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "function_source.h"
+#include "help_text.h"
+#include "platform/basic_error.h"
+#include "refinement.h"
+#include "report.h"
+#include "sample_scan.h"
+#include "scan_options.h"
+#include "search/bracket_search.h"
+
+namespace {
+
+namespace scan = stabcrit::stabscan;
+
+constexpr int ExitSuccess = 0;
+constexpr int ExitOutputFailed = 1;
+constexpr int ExitWrongInput = 2;
+
+void complain(const std::string& message) { std::cerr << "stabscan: " << message << "\n"; }
+
+int usageError(const std::string& message) {
+  complain(message);
+  std::cerr << "Try 'stabscan --help' for the options.\n";
+  return ExitWrongInput;
+}
+
+// The typed text with a caret under the column.
+void showPosition(const scan::SourceProblem& problem) {
+  std::cerr << "  " << problem.typedText << "\n  " << std::string(static_cast<std::size_t>(problem.column - 1), ' ')
+            << "^\n";
+}
+
+// The translation drops a letter F, U or H that names no special function,
+// with the character after it, and says nothing; stabscan says so.
+void warnAboutDroppedLetters(const std::vector<int>& columns) {
+  for (int column : columns) {
+    complain("warning: column " + std::to_string(column) +
+             ": not one of F1..F4, U1..U3, H1, H2; the program drops this letter and the character after it");
+  }
+}
+
+int sourceError(const scan::SourceProblem& problem) {
+  warnAboutDroppedLetters(problem.droppedLetters);
+  if (problem.column > 0) {
+    complain(problem.message + " (column " + std::to_string(problem.column) + ")");
+    showPosition(problem);
+  } else {
+    complain(problem.message);
+  }
+  return ExitWrongInput;
+}
+
+// The number of samples, or the exit status when there is no usable count.
+std::variant<std::int64_t, int> sampleCount(const scan::ScanOptions& options) {
+  const scan::SampleCountResult counted = scan::countSamples(options.from, options.to, options.step);
+  if (std::holds_alternative<scan::TooManySamples>(counted)) {
+    return usageError("--from " + options.fromText + " --to " + options.toText + " --step " + options.stepText +
+                      " gives more than " + std::to_string(scan::MaxSamples) + " samples");
+  }
+  if (const auto* stuck = std::get_if<scan::StepTooSmall>(&counted)) {
+    return usageError("--step " + options.stepText + " is too small to move x on from " + scan::shortestText(stuck->x) +
+                      " in single precision");
+  }
+  const std::int64_t count = std::get<scan::SampleCount>(counted).count;
+  if (count == 0) {
+    return usageError("no samples: for a " + std::string(options.step > 0 ? "positive" : "negative") + " step --from " +
+                      options.fromText + " must lie " + (options.step > 0 ? "below" : "above") + " --to " +
+                      options.toText);
+  }
+  return count;
+}
+
+void warnAboutProgramLimits(std::size_t samples, std::size_t brackets, bool png) {
+  if (samples > scan::ScreenSampleLimit) {
+    complain("note: " + std::to_string(samples) + " samples; the program stops at " +
+             std::to_string(scan::ScreenSampleLimit) + (png ? ", and so does the picture" : ""));
+  }
+  if (brackets > static_cast<std::size_t>(stabcrit::search::RootCapacity)) {
+    complain("note: " + std::to_string(brackets) + " brackets; the results screen labels the first " +
+             std::to_string(stabcrit::search::RootCapacity));
+  }
+}
+
+bool writeOutputFiles(const scan::ScanOptions& options, const scan::ScanReport& report) {
+  bool ok = true;
+  std::string problem;
+  if (options.csvFile && !scan::writeCsv(*options.csvFile, report.samples, problem)) {
+    complain("--csv: " + problem);
+    ok = false;
+  }
+  if (options.pngFile && !scan::writeResultsPng(*options.pngFile, report, problem)) {
+    complain("--png: " + problem);
+    ok = false;
+  }
+  return ok;
+}
+
+int scanFunction(const scan::ScanOptions& options) {
+  const auto count = sampleCount(options);
+  if (const int* status = std::get_if<int>(&count)) return *status;
+  scan::SourceResult made = scan::makeFunctionSource(options);
+  if (const auto* problem = std::get_if<scan::SourceProblem>(&made)) return sourceError(*problem);
+  scan::FunctionSource& source = *std::get<std::unique_ptr<scan::FunctionSource>>(made);
+  warnAboutDroppedLetters(source.description().droppedLetters);
+
+  scan::SampleSet samples;
+  try {
+    samples = scan::sampleSource(source, options, std::get<std::int64_t>(count));
+  } catch (const scan::EvaluationFailure& failure) {
+    complain("the work program stops at x = " + scan::shortestText(failure.x()) + ": " + failure.what());
+    return ExitWrongInput;
+  }
+  const std::vector<scan::Bracket> brackets = scan::findBrackets(samples, options.step, options.from);
+  std::optional<scan::Refinement> refinement;
+  if (options.refine) refinement = scan::refine(source, samples, brackets, options.step);
+
+  const scan::ScanReport report{options, source.description(), samples, brackets, refinement ? &*refinement : nullptr};
+  if (options.json) {
+    scan::writeJson(std::cout, report);
+  } else {
+    scan::writeText(std::cout, report);
+  }
+  std::cout.flush();
+  warnAboutProgramLimits(samples.size(), brackets.size(), options.pngFile.has_value());
+  return writeOutputFiles(options, report) ? ExitSuccess : ExitOutputFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const scan::CommandLine commandLine = scan::parseCommandLine(arguments);
+  if (std::holds_alternative<scan::ShowHelp>(commandLine)) {
+    std::cout << scan::helpText();
+    return ExitSuccess;
+  }
+  if (std::holds_alternative<scan::ShowVersion>(commandLine)) {
+    std::cout << "stabscan " << STABSCAN_VERSION << "\n";
+    return ExitSuccess;
+  }
+  if (const auto* error = std::get_if<scan::UsageError>(&commandLine)) return usageError(error->message);
+  try {
+    return scanFunction(std::get<scan::ScanOptions>(commandLine));
+  } catch (const std::exception& e) {
+    complain(std::string("internal error: ") + e.what());
+    return ExitOutputFailed;
+  }
+}

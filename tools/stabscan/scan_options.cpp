@@ -1,0 +1,190 @@
+#include "scan_options.h"
+
+#include <cfloat>
+#include <cmath>
+#include <functional>
+#include <set>
+#include <string_view>
+
+#include "platform/basic_strings.h"
+
+namespace stabcrit::stabscan {
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// [+-] (digits [. digits] | . digits) [(e|E) [+-] digits], nothing else.
+bool isDecimalText(std::string_view text) {
+  std::size_t i = 0;
+  auto digits = [&] {
+    std::size_t start = i;
+    while (i < text.size() && isDigit(text[i])) ++i;
+    return i - start;
+  };
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  std::size_t mantissa = digits();
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == text.size();
+}
+
+// One option of the table: its value (empty for a flag) goes to `apply`,
+// which returns a message when the value is wrong.
+struct OptionRule {
+  std::string_view name;
+  bool takesValue;
+  std::function<std::optional<std::string>(ScanOptions&, const std::string&)> apply;
+};
+
+std::optional<std::string> setNumber(float& target, std::string& text, std::string_view option,
+                                     const std::string& value) {
+  if (!isDecimalText(value)) return std::string(option) + ": '" + value + "' is not a decimal number";
+  const std::optional<float> number = parseDecimal(value);
+  if (!number) return std::string(option) + ": '" + value + "' is beyond the range of single precision";
+  target = *number;
+  text = value;
+  return std::nullopt;
+}
+
+std::optional<std::string> setExample(ScanOptions& options, const std::string& value) {
+  if (value.size() != 1 || value[0] < '1' || value[0] > '5')
+    return "--example: '" + value + "' is not an example number (1 to 5)";
+  options.source = SourceKind::Example;
+  options.example = value[0] - '0';
+  return std::nullopt;
+}
+
+std::optional<std::string> setFunction(ScanOptions& options, const std::string& value) {
+  options.source = SourceKind::Function;
+  options.functionText = value;
+  return std::nullopt;
+}
+
+std::optional<std::string> setFile(ScanOptions& options, const std::string& value) {
+  if (value.empty()) return "--file: the file name is empty";
+  options.source = SourceKind::File;
+  options.fileName = value;
+  return std::nullopt;
+}
+
+std::optional<std::string> setOutputFile(std::optional<std::string>& target, std::string_view option,
+                                         const std::string& value) {
+  if (value.empty()) return std::string(option) + ": the file name is empty";
+  target = value;
+  return std::nullopt;
+}
+
+const std::vector<OptionRule>& optionRules() {
+  static const std::vector<OptionRule> rules{
+      {"--example", true, setExample},
+      {"--function", true, setFunction},
+      {"--file", true, setFile},
+      {"--from", true, [](ScanOptions& o, const std::string& v) { return setNumber(o.from, o.fromText, "--from", v); }},
+      {"--to", true, [](ScanOptions& o, const std::string& v) { return setNumber(o.to, o.toText, "--to", v); }},
+      {"--step", true, [](ScanOptions& o, const std::string& v) { return setNumber(o.step, o.stepText, "--step", v); }},
+      {"--refine", false,
+       [](ScanOptions& o, const std::string&) {
+         o.refine = true;
+         return std::optional<std::string>{};
+       }},
+      {"--json", false,
+       [](ScanOptions& o, const std::string&) {
+         o.json = true;
+         return std::optional<std::string>{};
+       }},
+      {"--csv", true, [](ScanOptions& o, const std::string& v) { return setOutputFile(o.csvFile, "--csv", v); }},
+      {"--png", true, [](ScanOptions& o, const std::string& v) { return setOutputFile(o.pngFile, "--png", v); }},
+  };
+  return rules;
+}
+
+const OptionRule* findRule(std::string_view name) {
+  for (const OptionRule& rule : optionRules()) {
+    if (rule.name == name) return &rule;
+  }
+  return nullptr;
+}
+
+ScanOptions defaults() {
+  ScanOptions options;
+  options.from = *parseDecimal(options.fromText);
+  options.to = *parseDecimal(options.toText);
+  options.step = *parseDecimal(options.stepText);
+  return options;
+}
+
+// Exactly one of --example, --function, --file.
+std::optional<std::string> checkSources(const std::set<std::string_view>& seen) {
+  int sources = 0;
+  for (std::string_view name : {"--example", "--function", "--file"}) sources += seen.count(name) ? 1 : 0;
+  if (sources == 0) return "no function given: use --example N, --function TEXT or --file NAME.DAT";
+  if (sources > 1) return "--example, --function and --file exclude each other: give one of them";
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<float> parseDecimal(const std::string& text) {
+  if (!isDecimalText(text)) return std::nullopt;
+  double value = 0;
+  try {
+    value = platform::textToNumber(text);  // the conversion the interval fields use
+  } catch (const std::exception&) {
+    return std::nullopt;  // beyond the range of a double
+  }
+  if (!std::isfinite(value) || std::fabs(value) > FLT_MAX) return std::nullopt;
+  return static_cast<float>(value);
+}
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+  ScanOptions options = defaults();
+  std::set<std::string_view> seen;
+  bool help = false, version = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--help" || argument == "-h") {
+      help = true;
+      continue;
+    }
+    if (argument == "--version") {
+      version = true;
+      continue;
+    }
+    const std::size_t equals = argument.find('=');
+    const std::string name = argument.substr(0, equals);
+    const OptionRule* rule = argument.starts_with("--") ? findRule(name) : nullptr;
+    if (!rule) {
+      if (argument.starts_with("-")) return UsageError{"unknown option '" + name + "'"};
+      return UsageError{"unexpected argument '" + argument + "': every value follows its option"};
+    }
+    if (!seen.insert(rule->name).second) return UsageError{name + " is given twice"};
+    std::string value;
+    if (rule->takesValue) {
+      if (equals != std::string::npos) {
+        value = argument.substr(equals + 1);
+      } else if (i + 1 < arguments.size()) {
+        value = arguments[++i];
+      } else {
+        return UsageError{name + " needs a value"};
+      }
+    } else if (equals != std::string::npos) {
+      return UsageError{name + " takes no value"};
+    }
+    if (auto problem = rule->apply(options, value)) return UsageError{*problem};
+  }
+  if (help) return ShowHelp{};
+  if (version) return ShowVersion{};
+  if (auto problem = checkSources(seen)) return UsageError{*problem};
+  if (options.step == 0) return UsageError{"--step must not be 0: the sampling would never advance"};
+  return options;
+}
+
+}  // namespace stabcrit::stabscan

@@ -1,0 +1,50 @@
+#pragma once
+// The command line of stabscan: where the function comes from, the interval
+// and step, and what to produce.
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace stabcrit::stabscan {
+
+enum class SourceKind { Example, Function, File };
+
+struct ScanOptions {
+  SourceKind source = SourceKind::Example;
+  int example = 0;           // --example N, 1..5
+  std::string functionText;  // --function TEXT, as typed (UTF-8)
+  std::string fileName;      // --file NAME, as typed (UTF-8)
+  // Single values, as the program's interval fields give them.
+  float from = 0;
+  float to = 0;
+  float step = 0;
+  // The texts they were read from, for messages.
+  std::string fromText = "0";
+  std::string toText = "6.28";
+  std::string stepText = "0.01";
+  bool refine = false;
+  bool json = false;
+  std::optional<std::string> csvFile;
+  std::optional<std::string> pngFile;
+};
+
+// What the command line asks for: a scan, the help text, the version, or a
+// usage error with its message.
+struct ShowHelp {};
+struct ShowVersion {};
+struct UsageError {
+  std::string message;
+};
+using CommandLine = std::variant<ScanOptions, ShowHelp, ShowVersion, UsageError>;
+
+// arguments: argv[1..], UTF-8. Options take their value as the next argument
+// or after '=' (--from=-1.5). Each option may be given once.
+CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+
+// A decimal number as typed ("-1.5", ".25", "3e-2"), rounded to single the way
+// the interval fields are; nullopt for anything else, or a value beyond the
+// single range.
+std::optional<float> parseDecimal(const std::string& text);
+
+}  // namespace stabcrit::stabscan
