@@ -1,0 +1,2 @@
+' error: RETURN without GOSUB in 10
+10 RETURN
