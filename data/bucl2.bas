@@ -27,10 +27,14 @@
 281 DEF fnu3(W)=(W*(1+(COS(W)=0))+1E+10*(COS(W)=0))/(COS(W)+(COS(W)=0))
 300 REM One value of fnu per line, from Xmin to Xmax in steps of stp, in single
 301 REM precision as FOR X=Xmin TO Xmax STEP stp counts; the loop is written out
-302 REM because some interpreters cannot step a FOR loop by a fraction.
+302 REM because some interpreters cannot step a FOR loop by a fraction. At most
+303 REM 5001 values are written: the program reads no more, and a step of 0
+304 REM would otherwise never end.
 310 OPEN "data." FOR OUTPUT AS #1
 320 X=Xmin
+325 cnt=0
 330 IF (stp>=0 AND X>Xmax) OR (stp<0 AND X<Xmax) THEN 370
+335 cnt=cnt+1: IF cnt>5001 THEN 370
 340 PRINT #1,fnu(X)
 350 X=X+stp
 360 GOTO 330
