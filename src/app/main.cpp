@@ -1,6 +1,7 @@
 // stabcrit: finds the critical parameter of a stability equation of structural
 // mechanics. The program takes no arguments; see README.md.
 #include <iostream>
+#include <string>
 
 #include "app/display_choice.h"
 #include "app/program.h"
@@ -13,8 +14,9 @@ using stabcrit::platform::ProgramEnd;
 
 namespace {
 
-// Runs the program to its end and says with which exit status it ended.
-int runToEnd(Machine& machine) {
+// Runs the program to its end and says with which exit status it ended; a
+// message for the developer goes to `diagnostic`, shown once the terminal is back.
+int runToEnd(Machine& machine, std::string& diagnostic) {
   stabcrit::app::Program program(machine);
   try {
     try {
@@ -24,7 +26,7 @@ int runToEnd(Machine& machine) {
       return 1;
     } catch (const InternalError& e) {
       machine.reportRuntimeError(51);  // BASIC's "internal error"
-      std::cerr << "stabcrit: internal error: " << e.what() << '\n';
+      diagnostic = std::string("stabcrit: internal error: ") + e.what();
       return 1;
     }
   } catch (const ProgramEnd& end) {
@@ -46,7 +48,9 @@ int main(int argc, char**) {
     return 2;
   }
   Machine machine(std::move(choice.display));
-  const int status = runToEnd(machine);
+  std::string diagnostic;
+  const int status = runToEnd(machine, diagnostic);
   machine.display().finish(machine);
+  if (!diagnostic.empty()) std::cerr << diagnostic << '\n';
   return status;
 }
