@@ -8,6 +8,7 @@
 #include "platform/basic_strings.h"
 #include "platform/child_program.h"
 #include "platform/dos_files.h"
+#include "platform/dos_interrupt.h"
 #include "platform/fonts.h"
 
 namespace stabcrit::platform {
@@ -45,6 +46,11 @@ const FontSet& Machine::fonts() const {
 DosFiles& Machine::files() {
   if (!files_) files_ = std::make_unique<DosFiles>();
   return *files_;
+}
+
+DosInterrupt& Machine::dos() {
+  if (!dos_) dos_ = std::make_unique<DosInterrupt>();
+  return *dos_;
 }
 
 // --- console ------------------------------------------------------------------

@@ -20,6 +20,7 @@
 namespace stabcrit::platform {
 
 class DosFiles;
+class DosInterrupt;
 class DosDirectory;
 struct FontSet;
 
@@ -117,6 +118,8 @@ class Machine {
 
   // --- files, directories, command processor -------------------------------
   DosFiles& files();
+  // The DOS calls through interrupt 21h and the memory they address.
+  DosInterrupt& dos();
   void runCommandProcessor(std::string_view commandLine);
 
   // Used by the command-processor run: the child's output lands in the cells.
@@ -164,6 +167,7 @@ class Machine {
   long steps_ = 0;
 
   std::unique_ptr<DosFiles> files_;
+  std::unique_ptr<DosInterrupt> dos_;
 };
 
 }  // namespace stabcrit::platform
