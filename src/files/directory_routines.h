@@ -1,0 +1,49 @@
+#pragma once
+// The directory routines of the read action: remember the current drive,
+// directory and transfer address, collect the names of the function files of
+// a directory into NameList, and put the remembered directory and transfer
+// address back.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos_memory.h"
+#include "platform/machine.h"
+
+namespace stabcrit::files {
+
+// Program-wide state of the directory routines, owned by the program object.
+struct DirectoryState {
+  // Entries 1..NameCount; element 0 is unused. Every entry is 12 characters:
+  // the upper-case 8.3 name, then, when shorter, a NUL and blanks. The list
+  // grows with the names found.
+  std::vector<std::string> NameList = std::vector<std::string>(1);
+  std::int16_t NameCount = 0;
+  // Drive letter, ":\", the current directory, its NUL and the rest of a
+  // 64-character blank buffer (a longer directory is kept whole).
+  std::string SavedDirectory;
+  platform::FarAddress SavedTransferArea;
+  std::string SearchSpec;  // "????????.dat" and a NUL
+};
+
+// NameList(index), or the empty text past the end of the list.
+const std::string& nameListEntry(const DirectoryState& directory, int index);
+// Every entry becomes the empty text; NameCount is left to the next scan.
+void eraseNameList(DirectoryState& directory);
+
+// Selects the drive of a path that begins with "X:", then changes the current
+// directory (a path that does not exist: error 76).
+void ChangeDirectory(platform::Machine& machine, std::string_view path);
+void SaveDirectory(platform::Machine& machine, DirectoryState& directory);
+void RestoreDirectory(platform::Machine& machine, const DirectoryState& directory);
+
+// Changes to `path` and puts the names there that match `pattern` into
+// NameList(1..NameCount), in name order. A key pressed during the scan
+// pauses it until a further key; Esc puts the saved directory back and ends
+// the scan with the names found so far. The current directory is left where
+// the scan put it; the caller restores it.
+void ScanDirectory(platform::Machine& machine, DirectoryState& directory, std::string_view path,
+                   std::string_view pattern);
+
+}  // namespace stabcrit::files
