@@ -1,0 +1,92 @@
+#include "function/new_function.h"
+
+#include <array>
+
+#include "function/translate_function.h"
+#include "graph/help_screen.h"
+#include "platform/basic_error.h"
+#include "platform/code_page.h"
+#include "platform/dos_files.h"
+#include "toolbox/screen_primitives.h"
+
+namespace stabcrit::function {
+namespace {
+
+constexpr int Blue = 1, Brown = 6, LightGrey = 7, Yellow = 14;
+constexpr int TitleTopCentre = 2;
+constexpr int NoGrowing = 2;
+constexpr int FunctionFile = 1;
+
+// Window rows 1..9 of the formula window, each centred.
+constexpr std::array<const char*, 9> FormulaLines = {
+    "ГДЕ:                                    ",
+    "F1(x)=x*(x-Sin(x))/(8*Sin(x/2)*(Sin(x/2)-(x/2)*Cos(x/2)))",
+    "F2(x)=x*Cos(x/2)*(Sin(x)-x*Cos(x))/",
+    "        (16*Sin(x/2)*Cos(x/2)*(Sin(x/2)-(x/2)*Cos(x/2)))",
+    "F3(x)=x*(x-Sin(x))/(8*Sin(x/2)*(Sin(x/2)-(x/2)*Cos(x/2)))",
+    "F4(x)=Fna(x/2)",
+    "H1(x)=x^3 * Cos(x) / (3*(Sin(x)-x*Cos(x)))",
+    "H2(x)=Fny(x/2)",
+    "Используйте также: U1(x)=x*tan(x);U2(x)=x/sin(x);U3(x)=x/cos(x)",
+};
+
+void armHelpKey(platform::Machine& machine, toolbox::WindowStack& windows) {
+  machine.setSoftKeyLabel(1, platform::utf8ToCp866("Помощь"));
+  machine.enableKeyTrap(1, [&machine, &windows] { graph::HelpKeyHandler(machine, windows); });
+  machine.showSoftKeyLine();
+}
+
+void showExampleWindow(toolbox::WindowStack& windows) {
+  windows.WOPEN(2, 10, 3, 64, toolbox::COLORATTR(LightGrey, Blue), 2, 2, NoGrowing);
+  windows.WTITLE(TitleTopCentre, platform::utf8ToCp866("[ Будем вводить новую функцию ]"));
+  windows.WCENTER(1, platform::utf8ToCp866("Например : F1(x)*(F2(x)/18+H1(sqr(1/2.5)*x)/54)-F4(x)^2/36"));
+}
+
+void showFormulaWindow(toolbox::WindowStack& windows) {
+  windows.WOPEN(6, 10, 11, 65, toolbox::COLORATTR(LightGrey, Blue), 2, 2, NoGrowing);
+  for (std::size_t i = 0; i < FormulaLines.size(); ++i)
+    windows.WCENTER(static_cast<int>(i) + 1, platform::utf8ToCp866(FormulaLines[i]));
+}
+
+void showHelpPage(platform::Machine& machine, toolbox::WindowStack& windows) {
+  showExampleWindow(windows);
+  showFormulaWindow(windows);
+  machine.color(Yellow);
+  machine.locate(19, 20);
+  machine.print(platform::utf8ToCp866("А теперь НАЖМИТЕ ЛЮБУЮ КЛАВИШУ  "), true);
+  machine.waitKeys(1);  // any key goes on; none cancels
+  windows.WCLOSE();
+  windows.WCLOSE();
+  machine.cls();
+}
+
+}  // namespace
+
+std::string readWorkingFunction(platform::Machine& machine) {
+  platform::DosFiles& files = machine.files();
+  bool opened = false;
+  try {
+    files.openInput(WorkingFunctionFile, FunctionFile);
+    opened = true;
+    std::string line = files.readLine(FunctionFile);
+    files.close(FunctionFile);
+    return line;
+  } catch (const platform::BasicError&) {
+    // The editor left no DAT. (53) or an empty one (62): there is no function
+    // to search, which the caller shows by going back to the menu.
+    if (opened) files.close(FunctionFile);
+    return {};
+  }
+}
+
+void NewFunction(platform::Machine& machine, toolbox::WindowStack& windows, state::ProgramVariables& variables) {
+  machine.color(Yellow, Blue, Brown);
+  armHelpKey(machine, windows);
+  showHelpPage(machine, windows);
+  machine.runCommandProcessor(EditorCommand);
+  variables.FunctionText = readWorkingFunction(machine);
+  TranslateFunction(variables.FunctionText, variables.TranslatedText);
+  machine.hideSoftKeyLine();
+}
+
+}  // namespace stabcrit::function

@@ -1,0 +1,26 @@
+#pragma once
+// The new-function screen: the help page with the notation, then the function
+// editor KESTROL2 on the working function file DAT., whose first line becomes
+// FunctionText and, translated, TranslatedText. It also arms F1 for the rest
+// of the run.
+#include "platform/machine.h"
+#include "state/program_variables.h"
+#include "toolbox/window_stack.h"
+
+namespace stabcrit::function {
+
+// The working function file and the editor's command line.
+inline constexpr const char* WorkingFunctionFile = "DAT.";
+inline constexpr const char* EditorCommand = "KESTROL2 DAT.";
+
+// An empty TranslatedText afterwards means there is no usable function: the
+// caller goes back to the menu. That is also the outcome when the editor left
+// no DAT. or an empty one. The machine and the window stack must outlive the
+// run: the F1 handler installed here keeps references to them.
+void NewFunction(platform::Machine& machine, toolbox::WindowStack& windows, state::ProgramVariables& variables);
+
+// The first line of DAT. (at most 255 characters), or an empty text when the
+// file is missing or empty.
+std::string readWorkingFunction(platform::Machine& machine);
+
+}  // namespace stabcrit::function

@@ -1,0 +1,18 @@
+#pragma once
+// The action of the Function menu item 6, the user's own function: the
+// new-function screen and editor, then, when a function was entered, the
+// interval dialog with work1.bas, the external run and the results screen.
+#include "input/key_constants.h"
+#include "platform/machine.h"
+#include "search/bracket_search.h"
+#include "state/program_variables.h"
+#include "toolbox/window_stack.h"
+
+namespace stabcrit::function {
+
+// Runs after the menu cycle has closed its window; leaves the window stack as
+// it found it. Returns at once after the editor when TranslatedText is empty.
+void runOwnFunction(platform::Machine& machine, toolbox::WindowStack& windows, const input::KeyConstants& keys,
+                    state::ProgramVariables& variables, search::RootTables& roots);
+
+}  // namespace stabcrit::function
