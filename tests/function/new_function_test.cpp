@@ -203,7 +203,8 @@ TEST_F(NewFunctionScreen, FromThenOnF1ShowsTheLegendAtAnyKeyWait) {
 }
 
 TEST_F(NewFunctionScreen, TheBuiltEditorEditsTheWorkingFunctionFile) {
-  if (!std::filesystem::exists(std::string(STABCRIT_BUILD_BIN_DIR) + "/kestrol2")) GTEST_SKIP() << "kestrol2 is not built";
+  if (!std::filesystem::exists(std::string(STABCRIT_BUILD_BIN_DIR) + "/kestrol2"))
+    GTEST_SKIP() << "kestrol2 is not built";
   writeFile("DAT", "F1(x)\r\nrest\r\n");
   Conversation talk(h);
   talk.keys("x");

@@ -46,7 +46,7 @@ TEST_F(OwnFunctionAction, AnEnteredFunctionIsSampledAndShownOnTheGraph) {
   standInRunnerUnlessBuilt();
   variables.MenuChoice = 6;
   Conversation talk(h);
-  talk.keys("x");                                      // the help page
+  talk.keys("x");                                        // the help page
   talk.keys("<Enter>").keys("<Enter>").keys("<Enter>");  // the interval: 0 to 6.28 by 0.01
   talk.turn(
       [&](const Machine& m) {

@@ -263,8 +263,7 @@ class HelpFromAnywhere : public HelpScreen {
   // label), then Esc.
   void helpTurns(Conversation& talk) {
     talk.turn([](const Machine& m) { EXPECT_EQ(m.screenMode(), 9); }, "<F1>");
-    talk.turn([](const Machine& m) { EXPECT_EQ(m.screenMode(), 9) << "a second F1 does not end the legend"; },
-              "<Esc>");
+    talk.turn([](const Machine& m) { EXPECT_EQ(m.screenMode(), 9) << "a second F1 does not end the legend"; }, "<Esc>");
   }
 
   input::KeyConstants keys;

@@ -92,7 +92,10 @@ TEST_F(ExternalRun, ReadsOneSamplePerNumberWhateverSeparatesThem) {
       {"a blank line reads as 0", "1\r\n\r\n2\r\n", {1, 0, 2}},
       {"an empty file", "", {}},
       {"number texts as BASIC prints them", " .5 \r\n-1E+10 \r\n 4.5E-03 \r\n", {0.5f, -1E10f, 4.5E-3f}},
-      {"character 26 ends the file", "7\r\n\x1a" "8\r\n", {7}},
+      {"character 26 ends the file",
+       "7\r\n\x1a"
+       "8\r\n",
+       {7}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

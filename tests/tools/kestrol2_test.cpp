@@ -246,6 +246,9 @@ TEST_F(Kestrol2, TakesAtMost255Characters) {
   writeBytes(directory_ / "DAT", std::string(250, '1') + "\r\n");
   auto session = start();
   session->type("2345678");
+  // The field scrolls to keep the cursor in view and marks the hidden start.
+  ASSERT_TRUE(session->waitForText(FieldRow, "123456 ")) << session->rowText(FieldRow);
+  EXPECT_EQ(session->machine().charAt(FieldRow, 1), '<');
   session->press(Enter);
   expectNormalEnd(*session);
   EXPECT_EQ(fileBytes(directory_ / "DAT"), std::string(250, '1') + "23456\r\n");
@@ -259,9 +262,7 @@ TEST_F(Kestrol2, ShowsWhereTheTranslatedFunctionIsWrongUnderTheTypedText) {
   // The translation is longer than the text (F1 becomes fna), so a column of
   // the translation is not a column of the text.
   const std::vector<Case> cases = {
-      {"F1(x)*)", 7},
-      {"H1(x)+H2(x)+Ж", 13},
-      {"2*(F4(x)", 9},  // past the end: the missing parenthesis
+      {"F1(x)*)", 7}, {"H1(x)+H2(x)+Ж", 13}, {"2*(F4(x)", 9},  // past the end: the missing parenthesis
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

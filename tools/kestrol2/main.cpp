@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
   }
   SCREEN* screen = startCurses();
   if (screen == nullptr) {
-    std::fprintf(stderr, "kestrol2: cannot use the terminal (TERM=%s)\n", std::getenv("TERM") ? std::getenv("TERM") : "");
+    std::fprintf(stderr, "kestrol2: cannot use the terminal (TERM=%s)\n",
+                 std::getenv("TERM") ? std::getenv("TERM") : "");
     return ExitTerminal;
   }
   EditorScreen editor(*file, argv[1]);
