@@ -76,6 +76,21 @@ std::string workProgramText(const std::string& translated, const ScanOptions& op
   return text + searchLoop;
 }
 
+// The work program sets these before it samples fnu; the evaluator has no
+// run, so in fnu they would read 0 where kestrol reads the interval.
+std::optional<std::string> headVariableIn(const runner::Program& program) {
+  const int slot = program.findFunction(WorkFunction);
+  for (const runner::FunctionDefinition& definition : program.definitions) {
+    if (definition.function != slot) continue;
+    for (const runner::Instruction& instruction : program.expressions[static_cast<std::size_t>(definition.body)].code) {
+      if (instruction.op != runner::Op::Variable) continue;
+      const std::string& name = program.variableNames[static_cast<std::size_t>(instruction.index)];
+      if (name == "XMIN" || name == "XMAX" || name == "STP") return name;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 SourceResult makeExpressionSource(const std::string& cp866Text, const ScanOptions& options) {
@@ -106,6 +121,10 @@ SourceResult makeExpressionSource(const std::string& cp866Text, const ScanOption
   if (!program) {
     return SourceProblem{"the work program does not parse: " +
                          platform::cp866ToUtf8(runner::formatError(program.error()))};
+  }
+  if (auto name = headVariableIn(*program)) {
+    return SourceProblem{"the function uses " + *name +
+                         ", which the work program sets from the interval; stabscan cannot give it that value"};
   }
   return std::make_unique<ExpressionSource>(std::move(description), std::move(*program));
 }

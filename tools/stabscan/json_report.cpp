@@ -68,10 +68,14 @@ std::string sourceObject(const SourceDescription& source) {
   return "null";
 }
 
-std::string bracketObject(const Bracket& bracket, const BracketFinding* finding) {
+// low and high are the label values (Step * index + Xmin); xBefore and xAt
+// the x of the two samples, which drift from them by the single additions.
+std::string bracketObject(const Bracket& bracket, const BracketFinding* finding, const SampleSet& samples) {
+  const auto at = static_cast<std::size_t>(bracket.index);
   std::string object = "{\"index\": " + std::to_string(bracket.index) + ", \"low\": " + number(bracket.low) +
                        ", \"high\": " + number(bracket.high) + ", \"lowText\": " + quoted(bracket.lowText) +
-                       ", \"highText\": " + quoted(bracket.highText);
+                       ", \"highText\": " + quoted(bracket.highText) + ", \"xBefore\": " + number(samples.x[at - 1]) +
+                       ", \"xAt\": " + number(samples.x[at]);
   if (finding) {
     object += ", \"verdict\": " + quoted(verdictName(finding->verdict));
     object += ", \"location\": " + (finding->verdict == Verdict::Undetermined ? "null" : number(finding->location));
@@ -105,7 +109,7 @@ void writeJson(std::ostream& out, const ScanReport& report) {
   out << "  \"brackets\": [";
   for (std::size_t j = 0; j < report.brackets.size(); ++j) {
     const BracketFinding* finding = report.refinement ? &report.refinement->brackets[j] : nullptr;
-    out << (j ? ",\n    " : "\n    ") << bracketObject(report.brackets[j], finding);
+    out << (j ? ",\n    " : "\n    ") << bracketObject(report.brackets[j], finding, report.samples);
   }
   out << (report.brackets.empty() ? "]" : "\n  ]");
   if (report.refinement) {

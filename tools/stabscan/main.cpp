@@ -1,6 +1,8 @@
 // stabscan: a stability function sampled over an interval as stabcrit samples
 // it, its brackets as the results screen shows them, and, on request, the
 // roots and poles behind them, the samples as CSV and the screen as a PNG.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -88,6 +90,20 @@ void warnAboutProgramLimits(std::size_t samples, std::size_t brackets, bool png)
   }
 }
 
+// The labels give Step * index + Xmin; the samples were taken at the x of
+// the loop, which the single-precision additions carry away from it.
+void warnAboutDrift(const scan::SampleSet& samples, const std::vector<scan::Bracket>& brackets, float step) {
+  double drift = 0;
+  for (const scan::Bracket& bracket : brackets) {
+    const auto at = static_cast<std::size_t>(bracket.index);
+    drift = std::max(drift, std::fabs(static_cast<double>(samples.x[at]) - bracket.high));
+  }
+  if (drift > std::fabs(step) / 2) {
+    complain("note: the loop's x drifts up to " + scan::shortestText(static_cast<float>(drift)) +
+             " from Step * index + Xmin, which the labels show, as the results screen does; --json gives both");
+  }
+}
+
 bool writeOutputFiles(const scan::ScanOptions& options, const scan::ScanReport& report) {
   bool ok = true;
   std::string problem;
@@ -129,6 +145,7 @@ int scanFunction(const scan::ScanOptions& options) {
   }
   std::cout.flush();
   warnAboutProgramLimits(samples.size(), brackets.size(), options.pngFile.has_value());
+  warnAboutDrift(samples, brackets, options.step);
   return writeOutputFiles(options, report) ? ExitSuccess : ExitOutputFailed;
 }
 

@@ -1,0 +1,659 @@
+// stabscan run as a script runs it: arguments in, exit status, stdout and
+// stderr out. Verdicts and roots are checked against an evaluation of the
+// formulas in 50 decimal digits that shares no code with stabscan.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <boost/multiprecision/cpp_bin_float.hpp>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/ega_palette.h"
+#include "platform/screen_png.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Real = boost::multiprecision::cpp_bin_float_50;
+
+const std::string Stabscan = std::string(STABCRIT_BUILD_BIN_DIR) + "/stabscan";
+const std::string Kestrol = std::string(STABCRIT_BUILD_BIN_DIR) + "/kestrol";
+
+// --- running programs ---------------------------------------------------------
+
+struct ProgramRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+  std::vector<std::string> outLines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+};
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+fs::path makeTempDirectory() {
+  std::string pattern = (fs::temp_directory_path() / "stabscan-test-XXXXXX").string();
+  return ::mkdtemp(pattern.data());
+}
+
+// Runs `program` with the arguments in `directory`, bucl2.bas found in the
+// source tree's data directory; stdout and stderr go to files there.
+ProgramRun runIn(const fs::path& directory, const std::string& program, const std::vector<std::string>& arguments) {
+  const fs::path outFile = directory / ".stdout", errFile = directory / ".stderr";
+  pid_t child = ::fork();
+  if (child == 0) {
+    if (::chdir(directory.c_str()) != 0) ::_exit(126);
+    const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int in = ::open("/dev/null", O_RDONLY);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    ::dup2(in, 0);
+    ::setenv("STABCRIT_DATA_DIR", STABCRIT_SOURCE_DATA_DIR, 1);
+    std::vector<std::string> words{program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ProgramRun run;
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = readFile(outFile);
+  run.err = readFile(errFile);
+  fs::remove(outFile);
+  fs::remove(errFile);
+  return run;
+}
+
+class StabscanTest : public ::testing::Test {
+ protected:
+  void SetUp() override { work_ = makeTempDirectory(); }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(work_, ec);
+  }
+  ProgramRun stabscan(const std::vector<std::string>& arguments) const { return runIn(work_, Stabscan, arguments); }
+
+  fs::path work_;
+};
+
+// --- the bracket lines --------------------------------------------------------
+
+struct BracketLine {
+  int index = 0;
+  std::string lowText, highText;
+  std::string verdict;
+  double location = NAN;
+  std::optional<double> nearPole;
+};
+
+// "bracket    290  2.890  2.900  root 2.89749675645263  near-pole 2.9"
+BracketLine parseBracketLine(const std::string& line) {
+  BracketLine b;
+  EXPECT_EQ(line.substr(0, 8), "bracket ") << line;
+  b.index = std::stoi(line.substr(8, 6));
+  b.lowText = line.substr(15, 6);
+  b.highText = line.substr(22, 6);
+  std::istringstream rest(line.substr(28));
+  std::string word;
+  if (rest >> b.verdict && b.verdict != "undetermined") rest >> b.location;
+  if (rest >> word && word == "near-pole") {
+    double pole = 0;
+    rest >> pole;
+    b.nearPole = pole;
+  }
+  return b;
+}
+
+std::vector<BracketLine> bracketLines(const ProgramRun& run) {
+  std::vector<BracketLine> brackets;
+  for (const std::string& line : run.outLines()) {
+    if (line.starts_with("bracket ")) brackets.push_back(parseBracketLine(line));
+  }
+  return brackets;
+}
+
+std::vector<int> indices(const std::vector<BracketLine>& brackets) {
+  std::vector<int> out;
+  for (const auto& b : brackets) out.push_back(b.index);
+  return out;
+}
+
+// --- the independent evaluation -------------------------------------------------
+
+Real F1(const Real& x) { return x * x * sin(x) / (3 * (sin(x) - x * cos(x))); }
+Real H1(const Real& x) { return x * x * x * cos(x) / (3 * (sin(x) - x * cos(x))); }
+Real F2(const Real& x) {
+  const Real h = x / 2;
+  return x * cos(h) * (sin(x) - x * cos(x)) / (16 * sin(h) * cos(h) * (sin(h) - h * cos(h)));
+}
+Real example1(const Real& x) { return (F2(2 * x) + 3) * (F2(x) + Real(1.5)) - Real(9) / 16; }
+Real example3(const Real& x) {
+  const Real y = Real(153) / 100 * x;
+  return (Real(75) / 100 + Real(33) / 100 * F1(y)) * ((H1(x) + H1(y)) / 243) - pow(F1(y) / 27, 2);
+}
+
+struct Reference {
+  std::string verdict;
+  Real location;
+};
+
+// Bisection to 1e-13 in 50 digits; then the value in the middle tells a root
+// (|f| tiny) from a pole (|f| huge) beyond any doubt at that width.
+template <typename F>
+Reference bisect(const F& f, Real a, Real b) {
+  Real fa = f(a);
+  while (b - a > Real("1e-13")) {
+    const Real m = (a + b) / 2;
+    const Real fm = f(m);
+    if ((fm > 0) == (fa > 0)) {
+      a = m;
+      fa = fm;
+    } else {
+      b = m;
+    }
+  }
+  const Real m = (a + b) / 2;
+  const Real value = abs(f(m));
+  if (value < Real("1e-6")) return {"root", m};
+  if (value > Real("1e6")) return {"pole", m};
+  return {"unclear", m};
+}
+
+// --- a minimal JSON reader ---------------------------------------------------------
+
+struct Json {
+  std::variant<std::nullptr_t, bool, double, std::string, std::vector<Json>, std::map<std::string, Json>> value;
+  const Json& operator[](const std::string& key) const {
+    static const Json missing;
+    const auto* object = std::get_if<std::map<std::string, Json>>(&value);
+    if (!object || !object->count(key)) return missing;
+    return object->at(key);
+  }
+  const std::vector<Json>& array() const { return std::get<std::vector<Json>>(value); }
+  double number() const { return std::get<double>(value); }
+  const std::string& text() const { return std::get<std::string>(value); }
+  bool isNull() const { return std::holds_alternative<std::nullptr_t>(value); }
+  bool has(const std::string& key) const {
+    const auto* object = std::get_if<std::map<std::string, Json>>(&value);
+    return object && object->count(key);
+  }
+};
+
+class JsonReader {
+ public:
+  explicit JsonReader(std::string text) : s_(std::move(text)) {}
+  Json document() {
+    Json j = value();
+    skip();
+    if (i_ != s_.size()) throw std::runtime_error("text after the JSON value at " + std::to_string(i_));
+    return j;
+  }
+
+ private:
+  void skip() {
+    while (i_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[i_]))) ++i_;
+  }
+  void expect(char c) {
+    skip();
+    if (i_ >= s_.size() || s_[i_] != c)
+      throw std::runtime_error(std::string("expected ") + c + " at " + std::to_string(i_));
+    ++i_;
+  }
+  std::string string() {
+    expect('"');
+    std::string out;
+    while (i_ < s_.size() && s_[i_] != '"') {
+      if (s_[i_] == '\\') {
+        const char e = s_[++i_];
+        if (e == 'u') {
+          out += static_cast<char>(std::stoi(s_.substr(i_ + 1, 4), nullptr, 16));
+          i_ += 4;
+        } else {
+          out += e == 'n' ? '\n' : e == 't' ? '\t' : e == 'r' ? '\r' : e;
+        }
+        ++i_;
+      } else {
+        out += s_[i_++];
+      }
+    }
+    expect('"');
+    return out;
+  }
+  Json value() {
+    skip();
+    if (i_ >= s_.size()) throw std::runtime_error("unexpected end");
+    const char c = s_[i_];
+    if (c == '{') {
+      ++i_;
+      std::map<std::string, Json> object;
+      skip();
+      if (s_[i_] == '}') return ++i_, Json{object};
+      do {
+        std::string key = string();
+        expect(':');
+        object[key] = value();
+        skip();
+      } while (s_[i_] == ',' && ++i_);
+      expect('}');
+      return Json{object};
+    }
+    if (c == '[') {
+      ++i_;
+      std::vector<Json> array;
+      skip();
+      if (s_[i_] == ']') return ++i_, Json{array};
+      do {
+        array.push_back(value());
+        skip();
+      } while (s_[i_] == ',' && ++i_);
+      expect(']');
+      return Json{array};
+    }
+    if (c == '"') return Json{string()};
+    for (const auto& [word, j] : {std::pair{"null", Json{nullptr}}, {"true", Json{true}}, {"false", Json{false}}}) {
+      if (s_.compare(i_, std::string(word).size(), word) == 0) {
+        i_ += std::string(word).size();
+        return j;
+      }
+    }
+    std::size_t used = 0;
+    const double number = std::stod(s_.substr(i_), &used);
+    i_ += used;
+    return Json{number};
+  }
+
+  std::string s_;
+  std::size_t i_ = 0;
+};
+
+// --- the command line ----------------------------------------------------------------
+
+struct UsageCase {
+  std::vector<std::string> arguments;
+  std::string message;  // a part of what stderr must say
+};
+
+TEST_F(StabscanTest, WrongCommandLinesExitWithStatusTwoAndNameWhatIsWrong) {
+  const std::vector<UsageCase> cases{
+      {{}, "no function given"},
+      {{"--example"}, "--example needs a value"},
+      {{"--example", "1", "--from"}, "--from needs a value"},
+      {{"--example", "1", "--to", "abc"}, "--to: 'abc' is not a decimal number"},
+      {{"--example", "1", "--from", "1.5.2"}, "--from: '1.5.2' is not a decimal number"},
+      {{"--example", "1", "--step", "0.01x"}, "--step: '0.01x' is not a decimal number"},
+      {{"--example", "1", "--to", "1e39"}, "beyond the range of single precision"},
+      {{"--example", "1", "--step", "0"}, "--step must not be 0"},
+      {{"--example", "1", "--step", "-0"}, "--step must not be 0"},
+      {{"--example", "6"}, "not an example number (1 to 5)"},
+      {{"--example", "1", "--function", "X"}, "exclude each other"},
+      {{"--example", "1", "--bogus"}, "unknown option '--bogus'"},
+      {{"--example", "1", "--from", "1", "--from=2"}, "--from is given twice"},
+      {{"--example", "1", "stray"}, "unexpected argument 'stray'"},
+      {{"--example", "1", "--refine=yes"}, "--refine takes no value"},
+      {{"--example", "1", "--csv"}, "--csv needs a value"},
+      {{"--example", "1", "--from", "5", "--to", "1"}, "no samples"},
+      {{"--example", "1", "--from", "-1", "--to", "-3"}, "no samples"},
+      {{"--example", "1", "--step", "-0.01"}, "no samples"},
+      {{"--example", "1", "--step", "1e-7"}, "more than 10000000 samples"},
+      {{"--example", "1", "--from", "1e6", "--to", "2e6"}, "too small to move x on from 1e+06"},
+      {{"--file", "MISSING.DAT"}, "cannot read MISSING.DAT: file not found"},
+  };
+  for (const UsageCase& c : cases) {
+    std::string shown;
+    for (const auto& a : c.arguments) shown += " " + a;
+    const ProgramRun run = stabscan(c.arguments);
+    EXPECT_EQ(run.status, 2) << "stabscan" << shown;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << "stabscan" << shown << "\nstderr: " << run.err;
+    EXPECT_EQ(run.out, "") << "stabscan" << shown;
+  }
+}
+
+TEST_F(StabscanTest, HelpAndVersionSucceed) {
+  const ProgramRun help = stabscan({"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* option : {"--example", "--function", "--file", "--from", "--to", "--step", "--refine", "--json",
+                             "--csv", "--png", "Exit status"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  const ProgramRun version = stabscan({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(version.out.starts_with("stabscan ")) << version.out;
+}
+
+TEST_F(StabscanTest, NegativeIntervalsAndStepsBracketAsTheResultsScreenDoes) {
+  // x = -3, -2.75, ... ; the sample at -1.5 is 0, so the bracket closes at the
+  // first positive sample, index 7, and its label starts at the zero sample.
+  const ProgramRun up = stabscan({"--function", "X+1.5", "--from=-3", "--to", "-1", "--step", "0.25"});
+  EXPECT_EQ(up.status, 0) << up.err;
+  EXPECT_EQ(up.out, "bracket      7 -1.500 -1.250\n");
+  // Downwards: RootLow = Step * (index - 1) + Xmin lies above RootHigh.
+  const ProgramRun down = stabscan({"--function", "X+1.5", "--from", "-1", "--to", "-3", "--step", "-0.25"});
+  EXPECT_EQ(down.status, 0) << down.err;
+  EXPECT_EQ(down.out, "bracket      3 -1.500 -1.750\n");
+}
+
+TEST_F(StabscanTest, AFunctionWithoutSignChangeSaysSoAndSucceeds) {
+  const ProgramRun run = stabscan({"--function", "X*X+1"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "no sign change in 628 samples from 0 to 6.28 step 0.01\n");
+}
+
+// --- the acceptance case ---------------------------------------------------------------
+
+TEST_F(StabscanTest, ExampleOneGivesTheProgramsBracketsWithVerdictsAndRootsOfAnIndependentEvaluation) {
+  const ProgramRun run = stabscan({"--example", "1", "--from", "0", "--to", "6.28", "--step", "0.01", "--refine"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<BracketLine> brackets = bracketLines(run);
+  ASSERT_EQ(indices(brackets), (std::vector<int>{290, 315, 421, 450, 547, 592})) << run.out;
+  for (const BracketLine& b : brackets) {
+    // The texts are those the results screen prints: x at samples index - 1 and index.
+    char low[16], high[16];
+    std::snprintf(low, sizeof low, "%6.3f", (b.index - 1) * 0.01);
+    std::snprintf(high, sizeof high, "%6.3f", b.index * 0.01);
+    EXPECT_EQ(b.lowText, low) << b.index;
+    EXPECT_EQ(b.highText, high) << b.index;
+
+    const Reference reference = bisect(example1, Real((b.index - 1) * 0.01), Real(b.index * 0.01));
+    EXPECT_EQ(b.verdict, reference.verdict) << "bracket " << b.index;
+    const double expected = static_cast<double>(reference.location);
+    const double tolerance = reference.verdict == "root" ? 1.5e-12 : 1e-9;
+    EXPECT_NEAR(b.location, expected, tolerance) << "bracket " << b.index;
+    EXPECT_FALSE(b.nearPole.has_value()) << "bracket " << b.index;
+  }
+}
+
+TEST_F(StabscanTest, ARootSharingItsSamplingIntervalWithAnEvenPoleIsFlagged) {
+  // Example 3 has F1(1.53x)^2 and H1(1.53x) with a double pole at 1.53x =
+  // 4.4934... (tan y = y), where the function runs to minus infinity on both
+  // sides: no sign change of its own, and a root just before it.
+  const ProgramRun run = stabscan({"--example", "3", "--refine"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Real pole = Real("4.4934094579090641753078809272803") / Real("1.53");
+  bool seen = false;
+  for (const BracketLine& b : bracketLines(run)) {
+    const Reference reference = bisect(example3, Real((b.index - 1) * 0.01), Real(b.index * 0.01));
+    EXPECT_EQ(b.verdict, reference.verdict) << "bracket " << b.index;
+    if (b.index != 294) continue;
+    seen = true;
+    EXPECT_NEAR(b.location, static_cast<double>(reference.location), 1.5e-12);
+    ASSERT_TRUE(b.nearPole.has_value()) << run.out;
+    EXPECT_NEAR(*b.nearPole, static_cast<double>(pole), 1e-9);
+  }
+  EXPECT_TRUE(seen) << run.out;
+}
+
+struct VerdictCase {
+  std::string function;
+  std::string verdict;
+  double location;
+};
+
+TEST_F(StabscanTest, ShrinkingTellsRootsPolesAndJumpsApartWhateverTheMagnitudes) {
+  const std::vector<VerdictCase> cases{
+      {"1E-8*(X-1.005)", "root", 1.005},      // tiny values around a root
+      {"1E8*(X-1.005)", "root", 1.005},       // huge values around a root
+      {"1E-6/(X-1.005)", "pole", 1.005},      // a pole whose samples are below 1E-3
+      {"SGN(X-1.005)*(2+X)", "jump", 1.005},  // a step between bounded values
+      {"(X-1.005)^3", "root", 1.005},         // a triple root
+  };
+  for (const VerdictCase& c : cases) {
+    const ProgramRun run = stabscan({"--function", c.function, "--refine"});
+    ASSERT_EQ(run.status, 0) << c.function << ": " << run.err;
+    const auto brackets = bracketLines(run);
+    ASSERT_EQ(brackets.size(), 1u) << c.function << ":\n" << run.out;
+    EXPECT_EQ(brackets[0].index, 101) << c.function;
+    EXPECT_EQ(brackets[0].verdict, c.verdict) << c.function;
+    EXPECT_NEAR(brackets[0].location, c.location, c.verdict == "root" ? 1e-11 : 1e-9) << c.function;
+  }
+}
+
+TEST_F(StabscanTest, DipsTowardsZeroWithoutASignChangeAreListedAsPossibleDoubleRoots) {
+  struct MinimumCase {
+    std::string function;
+    std::string line;  // the start of the minimum line
+  };
+  const std::vector<MinimumCase> cases{
+      {"(X-1.003)^2", "minimum    100  0.990  1.010  double 1.003"},
+      {"(X-1.003)^2-1E-6", "minimum    100  0.990  1.010  pair 1.002 1.004"},
+      {"(X-1.003)^2+1E-6", "minimum    100  0.990  1.010  clear 1.003"},
+      {"1+(X-1.003)^2", ""},  // a minimum far above 0 is no candidate
+  };
+  for (const MinimumCase& c : cases) {
+    const ProgramRun run = stabscan({"--function", c.function, "--refine"});
+    ASSERT_EQ(run.status, 0) << c.function << ": " << run.err;
+    std::vector<std::string> minima;
+    for (const auto& line : run.outLines())
+      if (line.starts_with("minimum")) minima.push_back(line);
+    if (c.line.empty()) {
+      EXPECT_TRUE(minima.empty()) << c.function << ":\n" << run.out;
+      continue;
+    }
+    ASSERT_EQ(minima.size(), 1u) << c.function << ":\n" << run.out;
+    EXPECT_TRUE(minima[0].starts_with(c.line)) << c.function << ": " << minima[0];
+  }
+}
+
+// --- the user's function ----------------------------------------------------------------
+
+TEST_F(StabscanTest, ExampleTwoTypedAsAFunctionGivesTheSameBracketsAsTheExample) {
+  const ProgramRun example = stabscan({"--example", "2"});
+  const ProgramRun typed = stabscan({"--function", "F2(x)*(H2(x)/18+H1(sqr(1/2.5)*x)/54)-F4(x)^2/36"});
+  ASSERT_EQ(example.status, 0) << example.err;
+  ASSERT_EQ(typed.status, 0) << typed.err;
+  EXPECT_EQ(indices(bracketLines(example)), (std::vector<int>{231, 461}));
+  EXPECT_EQ(typed.out, example.out);
+}
+
+TEST_F(StabscanTest, AFunctionFileGivesItsFirstLineUpToTheCarriageReturn) {
+  // The rest of the file (here Cyrillic in CP866) is never read.
+  writeFile(work_ / "scan2.dat", "F2(x)*(H2(x)/18+H1(sqr(1/2.5)*x)/54)-F4(x)^2/36\r\n\x8f\xe0\xae\xa1\xa0\r\n");
+  const ProgramRun file = stabscan({"--file", "SCAN2.DAT"});
+  const ProgramRun example = stabscan({"--example", "2"});
+  EXPECT_EQ(file.status, 0) << file.err;
+  EXPECT_EQ(file.out, example.out);
+
+  writeFile(work_ / "empty.dat", "");
+  const ProgramRun empty = stabscan({"--file", "empty.dat"});
+  EXPECT_EQ(empty.status, 2);
+  EXPECT_NE(empty.err.find("empty"), std::string::npos) << empty.err;
+
+  // With LF line ends the first line runs on to the first CR.
+  writeFile(work_ / "unix.dat", "F1(X)-1\nX\n");
+  const ProgramRun unix = stabscan({"--file", "unix.dat"});
+  EXPECT_EQ(unix.status, 2);
+  EXPECT_NE(unix.err.find("(column 8)"), std::string::npos) << unix.err;
+  EXPECT_NE(unix.err.find("LF only"), std::string::npos) << unix.err;
+}
+
+TEST_F(StabscanTest, TheSamplesOfAFunctionAreThoseKestrolWritesToData) {
+  const std::string function = "(F1(x)+1)*(0.111+0.444*H2(0.633*x)+0.111*H1(x))-0.111 * (F1(x)^2)";
+  const ProgramRun run = stabscan({"--function", function, "--csv", "s.csv"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  // The work program the program writes for this function and the default
+  // interval: 0 to 6.28 in steps of 0.01.
+  writeFile(work_ / "work.bas",
+            "1 Xmin= 0\r\n2 Xmax= 6.28000020980835\r\n3 stp= 9.999999776482582E-003\r\n"
+            "11 def fnu(x)=(fna(X)+1)*(0.111+0.444*fnz(0.633*X)+0.111*fny(X))-0.111 * (fna(X)^2)\r\n" +
+                readFile(fs::path(STABCRIT_SOURCE_DATA_DIR) / "bucl2.bas"));
+  const ProgramRun kestrol = runIn(work_, Kestrol, {"work.bas"});
+  ASSERT_EQ(kestrol.status, 0) << kestrol.err;
+  std::istringstream data(readFile(work_ / "DATA").empty() ? readFile(work_ / "data") : readFile(work_ / "DATA"));
+  std::istringstream csv(readFile(work_ / "s.csv"));
+  std::string header, row;
+  std::getline(csv, header);
+  int rows = 0;
+  for (std::string value; data >> value; ++rows) {
+    ASSERT_TRUE(std::getline(csv, row)) << "the CSV ends at row " << rows;
+    const std::string f = row.substr(row.rfind(',') + 1);
+    EXPECT_EQ(std::strtof(f.c_str(), nullptr), std::strtof(value.c_str(), nullptr)) << "sample " << rows;
+  }
+  EXPECT_EQ(rows, 628);
+  EXPECT_FALSE(std::getline(csv, row)) << "the CSV has more rows than data.";
+}
+
+struct ExpressionCase {
+  std::string text;
+  int column;
+};
+
+TEST_F(StabscanTest, AWrongExpressionIsShownWithItsColumnInTheTypedText) {
+  const std::vector<ExpressionCase> cases{
+      {"F1(X)**2", 7},         // the second '*'
+      {"2*F", 4},              // "2*": the F is dropped, the text ends after the '*'
+      {"U2(X)+FIX(X)", 10},    // FIX becomes X(X); the '(' after X is wrong
+      {"F1(X)*(F2(X)+1", 15},  // a parenthesis left open
+      {"h1(x):print 1", 6},    // a colon would end the DEF statement
+  };
+  for (const ExpressionCase& c : cases) {
+    const ProgramRun run = stabscan({"--function", c.text});
+    EXPECT_EQ(run.status, 2) << c.text;
+    EXPECT_EQ(run.out, "") << c.text;
+    EXPECT_NE(run.err.find("(column " + std::to_string(c.column) + ")"), std::string::npos) << c.text << "\n"
+                                                                                            << run.err;
+    // The typed text, and a caret under the column.
+    const std::string caret = "\n  " + std::string(static_cast<std::size_t>(c.column - 1), ' ') + "^\n";
+    EXPECT_NE(run.err.find("\n  " + c.text + caret), std::string::npos) << c.text << "\n" << run.err;
+  }
+}
+
+TEST_F(StabscanTest, AFunctionTheWorkProgramCannotComputeStopsWithStatusTwo) {
+  const ProgramRun run = stabscan({"--function", "1/X", "--csv", "never.csv"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("stops at x = 0: Division by zero"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(work_ / "never.csv"));
+}
+
+// --- CSV, JSON, PNG -------------------------------------------------------------------------
+
+TEST_F(StabscanTest, TheCsvHoldsEverySampleAtTheSinglePrecisionX) {
+  const ProgramRun run = stabscan({"--example", "1", "--csv", "samples.csv"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::istringstream csv(readFile(work_ / "samples.csv"));
+  std::string line;
+  std::getline(csv, line);
+  EXPECT_EQ(line, "index,x,f");
+  float x = 0;
+  int index = 0;
+  float previous = 0;
+  std::vector<int> changes;
+  for (; std::getline(csv, line); ++index, x += 0.01f) {
+    const std::size_t a = line.find(','), b = line.rfind(',');
+    ASSERT_NE(a, b) << line;
+    EXPECT_EQ(std::stoi(line.substr(0, a)), index) << line;
+    EXPECT_EQ(std::strtof(line.substr(a + 1, b - a - 1).c_str(), nullptr), x) << line;
+    const float f = std::strtof(line.substr(b + 1).c_str(), nullptr);
+    if (index > 0 && (f < 0) != (previous < 0)) changes.push_back(index);
+    previous = f;
+  }
+  EXPECT_EQ(index, 628);
+  EXPECT_EQ(changes, (std::vector<int>{290, 315, 421, 450, 547, 592}));
+}
+
+TEST_F(StabscanTest, TheJsonHoldsTheParametersBracketsVerdictsAndFlags) {
+  const ProgramRun run =
+      stabscan({"--example", "3", "--from", "0", "--to", "6.28", "--step", "0.01", "--refine", "--json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  Json json;
+  ASSERT_NO_THROW(json = JsonReader(run.out).document()) << run.out;
+  EXPECT_EQ(json["source"]["kind"].text(), "example");
+  EXPECT_EQ(json["source"]["example"].number(), 3);
+  EXPECT_EQ(json["from"].number(), 0);
+  EXPECT_EQ(json["to"].number(), 6.28);
+  EXPECT_EQ(json["step"].number(), 0.01);
+  EXPECT_EQ(json["samples"].number(), 628);
+  const auto& brackets = json["brackets"].array();
+  ASSERT_EQ(brackets.size(), 7u);
+  for (const Json& b : brackets) {
+    for (const char* key :
+         {"index", "low", "high", "lowText", "highText", "xBefore", "xAt", "verdict", "location", "nearPole"})
+      EXPECT_TRUE(b.has(key)) << key;
+  }
+  EXPECT_EQ(brackets[2]["index"].number(), 294);
+  EXPECT_EQ(brackets[2]["lowText"].text(), " 2.930");
+  EXPECT_EQ(brackets[2]["verdict"].text(), "root");
+  EXPECT_NEAR(brackets[2]["nearPole"].number(), 2.9368689267379, 1e-9);
+  EXPECT_EQ(brackets[3]["verdict"].text(), "pole");
+  EXPECT_TRUE(brackets[3]["nearPole"].isNull());
+  EXPECT_TRUE(json["minima"].array().empty());
+
+  const ProgramRun typed = stabscan({"--function", "(X-1.003)^2", "--json", "--refine"});
+  ASSERT_EQ(typed.status, 0) << typed.err;
+  Json function;
+  ASSERT_NO_THROW(function = JsonReader(typed.out).document()) << typed.out;
+  EXPECT_EQ(function["source"]["kind"].text(), "function");
+  EXPECT_EQ(function["source"]["text"].text(), "(X-1.003)^2");
+  EXPECT_TRUE(function["brackets"].array().empty());
+  ASSERT_EQ(function["minima"].array().size(), 1u);
+  EXPECT_EQ(function["minima"].array()[0]["index"].number(), 100);
+  EXPECT_EQ(function["minima"].array()[0]["verdict"].text(), "double");
+}
+
+TEST_F(StabscanTest, ThePngIsTheResultsScreenStretchedTo640By480) {
+  const ProgramRun run =
+      stabscan({"--function", "F1(x)*(F2(x)/18+H1(sqr(1/2.5)*x)/54)-F4(x)^2/36", "--png", "screen.png"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  stabcrit::platform::RgbImage image;
+  ASSERT_TRUE(stabcrit::platform::readPng((work_ / "screen.png").string(), image));
+  ASSERT_EQ(image.width, 640);
+  ASSERT_EQ(image.height, 480);
+  auto at = [&](int x, int y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)) * 3;
+    return stabcrit::platform::Rgb{image.rgb[i], image.rgb[i + 1], image.rgb[i + 2]};
+  };
+  // Screen row y starts at output row y / 5 * 12 + {0, 2, 4, 7, 9}[y % 5].
+  auto row = [](int y) { return y / 5 * 12 + std::array<int, 5>{0, 2, 4, 7, 9}[static_cast<std::size_t>(y % 5)]; };
+  const auto blue = stabcrit::platform::standardColour(1);
+  const auto darkGrey = stabcrit::platform::standardColour(8);
+  const auto black = stabcrit::platform::standardColour(0);
+  // The horizontal axis at screen row 100 fills two output rows; its right end
+  // lies beyond the last bar.
+  for (int x = 630; x <= 635; ++x) {
+    EXPECT_EQ(at(x, row(100)), blue) << x;
+    EXPECT_EQ(at(x, row(100) + 1), blue) << x;
+    EXPECT_EQ(at(x, row(100) + 2), black) << x;
+  }
+  // The frame's top edge at screen row 25 (two output rows) and its corner.
+  EXPECT_EQ(at(320, row(25)), darkGrey);
+  EXPECT_EQ(at(320, row(25) + 1), darkGrey);
+  EXPECT_EQ(at(320, row(25) + 2), black);
+  EXPECT_EQ(at(1, row(199)), darkGrey);
+  // The function text in blue on text row 2 (screen rows 8..15); the first
+  // label in red on text rows 18 and 19.
+  bool blueText = false, redLabel = false;
+  for (int y = row(8); y < row(16); ++y)
+    for (int x = 0; x < 640; ++x) blueText = blueText || at(x, y) == blue;
+  for (int y = row(136); y < row(152); ++y)
+    for (int x = 0; x < 640; ++x) redLabel = redLabel || at(x, y) == stabcrit::platform::standardColour(4);
+  EXPECT_TRUE(blueText);
+  EXPECT_TRUE(redLabel);
+}
+
+}  // namespace
