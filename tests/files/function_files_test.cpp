@@ -105,6 +105,18 @@ TEST_F(FunctionFiles, SaveThenReadGivesBackTheFunctionAndTheRestOfTheFileByteFor
   EXPECT_EQ(machine.borderColour(), 7);
 }
 
+TEST_F(FunctionFiles, ACyrillicNameIsSavedInUtf8AndReadBackUnderItsUpperCaseName) {
+  writeFile("DAT", FunctionFile);
+  typeName("функция.dat");
+  save();
+  EXPECT_EQ(readFile("функция.dat"), FunctionFile);
+  writeFile("DAT", "F1(x)\r\n");
+  turn([](const platform::Machine& m) { EXPECT_EQ(cells(m, 13, 56, 11), cp866("ФУНКЦИЯ.DAT")); }, "<Enter>");
+  read();
+  EXPECT_EQ(variables.FileName, cp866("ФУНКЦИЯ.DAT") + '\0');
+  EXPECT_EQ(readFile("DAT"), FunctionFile);
+}
+
 TEST_F(FunctionFiles, EnterAloneOrBlanksOnlySaveNothing) {
   writeFile("DAT", FunctionFile);
   const auto before = snapshot();
