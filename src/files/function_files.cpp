@@ -71,7 +71,8 @@ std::string copyFailureReason(const std::string& name, const std::string& why) {
 }
 
 // The name is used only as a plain file name in the current directory. The
-// copy replaces the target whole or not at all.
+// copy replaces the target whole or not at all, and a copy that fails is
+// reported: a silent failure would leave the user believing the function saved.
 void saveUnder(platform::Machine& machine, const std::string& name) {
   if (const std::string problem = saveNameProblem(name); !problem.empty()) return showSaveFailure(machine, problem);
   std::string why;
@@ -143,7 +144,8 @@ std::string readFailureReason(const BasicError& e) {
 }
 
 // The first line of the file, or nothing when it cannot be opened or holds
-// no line at all (the run-time error would end the program).
+// no line at all: the user is told and goes back to the menu, where the
+// run-time error would have ended the program.
 bool readFirstLine(platform::Machine& machine, toolbox::WindowStack& windows, const std::string& name,
                    std::string& line) {
   platform::DosFiles& files = machine.files();
