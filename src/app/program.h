@@ -1,6 +1,7 @@
 #pragma once
 // The program object: everything that lives for the whole run, created once by
 // main and passed by reference to the screens.
+#include "files/function_files.h"
 #include "input/key_constants.h"
 #include "platform/machine.h"
 #include "search/bracket_search.h"
@@ -19,6 +20,7 @@ struct Program {
   toolbox::MenuParameters menu;
   input::KeyConstants keys;
   search::RootTables roots;
+  files::FileMenuState fileMenu;
 };
 
 // Start-up, the Function menu cycle until the user ends the work, the end of work.

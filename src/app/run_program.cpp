@@ -1,5 +1,7 @@
 #include "app/function_menu.h"
 #include "app/program.h"
+#include "files/function_files.h"
+#include "function/own_function_action.h"
 #include "graph/example_run.h"
 #include "platform/code_page.h"
 
@@ -11,6 +13,13 @@ MenuActions menuActions(Program& program) {
   actions.example = [&program] {
     graph::runExample(program.machine, program.windows, program.keys, program.variables, program.roots);
   };
+  actions.ownFunction = [&program] {
+    function::runOwnFunction(program.machine, program.windows, program.keys, program.variables, program.roots);
+  };
+  actions.readFile = [&program] {
+    files::readFunctionFile(program.machine, program.windows, program.menu, program.variables, program.fileMenu);
+  };
+  actions.saveFile = [&program] { files::saveFunctionFile(program.machine, program.windows, program.variables); };
   actions.endOfWork = [&program] { endOfWork(program); };
   return actions;
 }

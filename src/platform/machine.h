@@ -21,7 +21,6 @@ namespace stabcrit::platform {
 
 class DosFiles;
 class DosInterrupt;
-class DosDirectory;
 struct FontSet;
 
 struct CursorState {
