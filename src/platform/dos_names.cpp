@@ -327,10 +327,16 @@ std::string dosDirectoryOf(const fs::path& hostDirectory) {
   for (const fs::path& component : absolute.relative_path()) {
     std::string host = component.string();
     if (host.empty()) continue;  // the trailing separator of a normalised path
-    std::vector<std::string> hosts = hostNamesIn(parent);
-    std::vector<std::string> dos = assignDosNames(hosts);
-    auto it = std::find(hosts.begin(), hosts.end(), host);
-    std::string name = it != hosts.end() ? dos[it - hosts.begin()] : validShortName(host).value_or(aliasName(host, 1));
+    // The real name where CP866 can carry it: an alias of a directory depends
+    // on its siblings, which may come and go between saving a path and going
+    // back to it.
+    std::string name = utf8ToCp866(host);
+    if (cp866TextToUtf8(name) != host || name.find('\\') != std::string::npos) {
+      std::vector<std::string> hosts = hostNamesIn(parent);
+      std::vector<std::string> dos = assignDosNames(hosts);
+      auto it = std::find(hosts.begin(), hosts.end(), host);
+      name = it != hosts.end() ? dos[it - hosts.begin()] : validShortName(host).value_or(aliasName(host, 1));
+    }
     out += (out.empty() ? "" : "\\") + name;
     parent /= component;
   }

@@ -100,9 +100,11 @@ std::optional<std::filesystem::path> newFilePath(std::string_view dosName, const
 // resolves (it may be a directory: the caller checks), else newFilePath.
 std::optional<std::filesystem::path> targetFilePath(std::string_view dosName, const std::filesystem::path& base = {});
 
-// The DOS form of a host directory as DOS reports the current directory: the
-// DOS names of its components from the root, joined by '\', without drive
-// and leading backslash ("" for the root).
+// The DOS form of a host directory as DOS reports the current directory: its
+// components from the root, joined by '\', without drive and leading
+// backslash ("" for the root). Each component is its real name in CP866 (an
+// alias only when CP866 cannot carry the name), so the path leads back to the
+// same directory however its siblings change.
 std::string dosDirectoryOf(const std::filesystem::path& hostDirectory);
 
 // --- the program's data directory -------------------------------------------

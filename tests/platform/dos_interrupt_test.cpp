@@ -188,7 +188,7 @@ TEST_F(DosInterruptOnHost, TheCurrentDirectoryComesWholeWithoutDriveAndLeadingBa
   EXPECT_FALSE(r.carry());
   EXPECT_EQ(dos.memory().read(buffer, expected.size() + 2), expected + '\0' + 'z');
   EXPECT_NE(expected.front(), '\\');
-  EXPECT_TRUE(expected.ends_with("\\LOWER")) << expected;
+  EXPECT_TRUE(expected.ends_with("\\lower")) << expected;
   EXPECT_EQ(resolveDosDirectory("C:\\" + expected), deep);
 }
 

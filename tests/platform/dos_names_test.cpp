@@ -224,13 +224,15 @@ TEST(DosNamesOnHost, AFileWeMayNotWriteIsReadOnly) {
   EXPECT_TRUE(entries[0].readOnly);
 }
 
-TEST(DosNamesOnHost, TheDosFormOfADirectoryLeadsBackToIt) {
+TEST(DosNamesOnHost, TheDosFormOfADirectoryLeadsBackToItWhateverItsSiblings) {
   TempDirectory dir;
   fs::create_directories(dir.path / "A Long Directory" / "sub");
   fs::path deep = fs::canonical(dir.path / "A Long Directory" / "sub");
   std::string dos = dosDirectoryOf(deep);
-  ASSERT_GE(dos.size(), 13u);
-  EXPECT_EQ(dos.substr(dos.size() - 13), "\\ALONGD~1\\SUB");
+  ASSERT_GE(dos.size(), 21u);
+  EXPECT_EQ(dos.substr(dos.size() - 21), "\\A Long Directory\\sub") << "real names, not aliases";
+  // A sibling that would take the alias ~1 must not lead the path elsewhere.
+  fs::create_directories(dir.path / "A Long Dir Before");
   auto back = resolveDosDirectory("C:\\" + dos);
   ASSERT_TRUE(back);
   EXPECT_EQ(fs::canonical(*back), deep);

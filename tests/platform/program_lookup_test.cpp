@@ -1,6 +1,8 @@
 #include "platform/program_lookup.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -21,8 +23,10 @@ namespace fs = std::filesystem;
 class CommandProcessorLookup : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::path(::testing::TempDir()) / "program_lookup";
-    fs::remove_all(root);
+    // A directory of its own: the test cases run as parallel processes.
+    std::string pattern = (fs::path(::testing::TempDir()) / "program_lookup-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root = pattern;
     for (const char* name : {"exe", "install", "path"}) fs::create_directories(root / name);
     places.executableDirectory = (root / "exe").string();
     places.installBinDirectory = (root / "install").string();
