@@ -35,9 +35,12 @@ void waitForKeyOnTerminal() {
     char byte = 0;
     while (read(STDIN_FILENO, &byte, 1) < 0) {
     }
-    // Drop what else the key sent (an arrow or function key is several bytes).
+    // Drop what else the key sent (an arrow or function key is several bytes,
+    // written together). A short pause, then only what is already there: a
+    // wait for more would swallow keys typed for whatever runs next.
+    usleep(20000);
     raw.c_cc[VMIN] = 0;
-    raw.c_cc[VTIME] = 1;
+    raw.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
     char rest[64];
     while (read(STDIN_FILENO, rest, sizeof rest) > 0) {
