@@ -368,8 +368,12 @@ void TerminalDisplay::flush(const Machine& machine) {
       outdated = true;  // drawn on a later flush, once the interval has passed
     }
   }
-  writeAll(STDOUT_FILENO, out);
-  lastFlush_ = now;
+  // Only a flush that sent something counts against the frame rate: a step
+  // boundary with nothing new must not hold back the next change.
+  if (!out.empty()) {
+    writeAll(STDOUT_FILENO, out);
+    lastFlush_ = now;
+  }
   pending_ = outdated;
 }
 
