@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/file_specification.h"
+#include "files/name_template.h"
 
 namespace {
 
