@@ -99,12 +99,12 @@ std::string readWholeFile(const fs::path& path, const char* service, std::string
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The leading numeric part of an item, read the way text-to-number reads it:
-// blanks, sign, digits with one point, then an exponent (E or D, with a sign)
-// when digits follow it. No digits give 0. Values beyond single precision
-// stop at its largest value, as BASIC's overflow on input does.
+// blanks and tabs, sign, digits with one point, then an exponent (E or D, with
+// a sign) when digits follow it. No digits give 0. Values beyond single
+// precision stop at its largest value, as BASIC's overflow on input does.
 float itemValue(std::string_view item) {
   std::size_t i = 0;
-  while (i < item.size() && item[i] == ' ') ++i;
+  while (i < item.size() && (item[i] == ' ' || item[i] == '\t')) ++i;
   std::string number;
   if (i < item.size() && (item[i] == '+' || item[i] == '-')) number += item[i++];
   bool digits = false, point = false;
