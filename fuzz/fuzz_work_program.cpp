@@ -2,11 +2,15 @@
 // a program that parses is run with a step limit in a scratch directory, its
 // DEF FN functions also evaluated the way stabscan does. The process works
 // beside that directory, so a file the program creates anywhere but in it is
-// seen at once.
+// seen at once. A run error names a line of the program, and a second run of
+// the same program from the same empty directory does exactly what the first
+// did: the compiled form is only read, and no state outlives a run.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "runner/runner.h"
@@ -20,19 +24,46 @@ using namespace stabcrit;
 // enough that an endless loop costs little.
 constexpr std::uint64_t StepLimit = 5000;
 
-class DroppingConsole : public runner::Console {
- public:
-  void print(std::string_view) override {}
-  void color(std::optional<int>, std::optional<int>, std::optional<int>) override {}
-  void clear() override {}
-};
-
 void requireReadable(const runner::Error& error) {
   if (error.message.empty()) {
     std::fprintf(stderr, "an error without a message (line %d)\n", error.line);
     std::abort();
   }
   (void)runner::formatError(error);
+}
+
+// Keeps what the program shows, as text.
+class RecordingConsole : public runner::Console {
+ public:
+  void print(std::string_view text) override { record_ += text; }
+  void color(std::optional<int> foreground, std::optional<int> background, std::optional<int> border) override {
+    record_ += "\x1b[" + std::to_string(foreground.value_or(-1)) + ";" + std::to_string(background.value_or(-1)) +
+               ";" + std::to_string(border.value_or(-1)) + "]";
+  }
+  void clear() override { record_ += "\x1b[cls]"; }
+  const std::string& record() const { return record_; }
+
+ private:
+  std::string record_;
+};
+
+// What one run showed and how it ended.
+std::string runOnce(const runner::Program& program, const std::filesystem::path& directory) {
+  RecordingConsole console;
+  runner::Environment environment;
+  environment.directory = directory;
+  environment.console = &console;
+  environment.stepLimit = StepLimit;
+  auto error = runner::run(program, environment);
+  if (error) {
+    requireReadable(*error);
+    if (program.findLine(error->line) < 0 && error->line != runner::Error::NoLine) {
+      std::fprintf(stderr, "a run error in line %d, which the program does not have: %s\n", error->line,
+                   error->message.c_str());
+      std::abort();
+    }
+  }
+  return console.record() + "\n--\n" + (error ? runner::formatError(*error) : "");
 }
 
 void evaluateFunctions(const runner::Program& program) {
@@ -58,15 +89,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     requireReadable(program.error());
     return 0;
   }
-  DroppingConsole console;
-  runner::Environment environment;
-  environment.directory = scratch.work();
-  environment.console = &console;
-  environment.stepLimit = StepLimit;
-  if (auto error = runner::run(*program, environment)) requireReadable(*error);
-  evaluateFunctions(*program);
-
+  const std::string first = runOnce(*program, scratch.work());
   scratch.requireNothingEscaped("a work program");
   scratch.clear();
+  const std::string second = runOnce(*program, scratch.work());
+  scratch.clear();
+  if (first != second) {
+    std::fprintf(stderr, "two runs of one program differ:\n%s\n====\n%s\n", first.c_str(), second.c_str());
+    std::abort();
+  }
+  evaluateFunctions(*program);
   return 0;
 }
