@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-#include "runner/cp866.h"
+#include "platform/code_page.h"
 
 namespace stabcrit::runner {
 namespace {
@@ -40,7 +40,7 @@ bool isPlainFileName(std::string_view name) {
 
 HostFile findHostFile(const std::filesystem::path& directory, std::string_view dosName) {
   if (dosName.ends_with('.')) dosName.remove_suffix(1);
-  const std::string wanted = cp866ToUtf8(dosName);
+  const std::string wanted = platform::cp866TextToUtf8(dosName);
   const std::string folded = upperAscii(wanted);
   std::error_code error;
   if (std::filesystem::exists(std::filesystem::symlink_status(directory / wanted, error)))

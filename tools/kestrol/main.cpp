@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "key_wait.h"
-#include "runner/cp866.h"
+#include "platform/code_page.h"
 #include "runner/file_names.h"
 #include "runner/runner.h"
 #include "terminal_console.h"
@@ -71,14 +71,14 @@ int main(int argc, char** argv) {
   }
   auto program = runner::parseProgram(text);
   if (!program) {
-    showError(console, runner::cp866ToUtf8(runner::formatError(program.error())));
+    showError(console, stabcrit::platform::cp866TextToUtf8(runner::formatError(program.error())));
     return ExitProgramError;
   }
   runner::Environment environment;
   environment.console = &console;
   auto error = runner::run(*program, environment);
   if (error) {
-    showError(console, runner::cp866ToUtf8(runner::formatError(*error)));
+    showError(console, stabcrit::platform::cp866TextToUtf8(runner::formatError(*error)));
     return ExitProgramError;
   }
   console.finish();

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "runner/cp866.h"
+#include "platform/code_page.h"
 
 namespace stabcrit::kestrol {
 namespace {
@@ -22,7 +22,7 @@ std::string sgrFor(int foreground, int background) {
 
 void TerminalConsole::print(std::string_view text) {
   if (text.empty()) return;
-  std::string utf8 = runner::cp866ToUtf8(text);
+  std::string utf8 = platform::cp866TextToUtf8(text);
   std::fwrite(utf8.data(), 1, utf8.size(), out_);
   atLineStart_ = text.back() == '\n';
 }
