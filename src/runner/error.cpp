@@ -30,6 +30,7 @@ std::string errorMessage(ErrorCode code, std::string_view detail) {
     case ErrorCode::DeviceIoError: return "Device I/O error";
     case ErrorCode::DirectStatementInFile: return "Direct statement in file" + (d.empty() ? d : ", " + d);
     case ErrorCode::StepLimitReached: return "Step limit reached";
+    case ErrorCode::StatementAfterDefinition: return "Statement after DEF FN";
   }
   return "Internal error";
 }

@@ -30,6 +30,7 @@ enum class ErrorCode {
   DeviceIoError,
   DirectStatementInFile, // detail: where in the text
   StepLimitReached,
+  StatementAfterDefinition,  // a DEF FN line holds only the definition
 };
 
 // "Syntax error", "Undefined function FNQ", "Bad file name \"../x\"", ...

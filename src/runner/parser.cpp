@@ -205,9 +205,22 @@ bool Parser::parseStatements(bool insideIf) {
     }
     if (isKeyword(t, Keyword::Else)) return insideIf || failHere();
     if (accept(":")) continue;
+    const bool definition = isKeyword(t, Keyword::Def);
     if (!parseStatement()) return false;
     if (!atStatementEnd()) return failHere();
+    if (definition && !definitionEndsLine()) return false;
   }
+}
+
+// A DEF FN line holds the definition alone, perhaps with a remark: the user's
+// function becomes the body of one (line 11 of the work program), and text
+// after it must not run as statements of its own (an OPEN, an endless GOTO).
+bool Parser::definitionEndsLine() {
+  while (accept(":")) {
+  }
+  const Token& t = scanner_->peek();
+  if (t.kind == TokenKind::End || t.kind == TokenKind::Remark) return true;
+  return fail(ErrorCode::StatementAfterDefinition, t.column);
 }
 
 // statement := [ LET ] assignment | DEF ... | FOR ... | NEXT ... | IF ... | GOTO line

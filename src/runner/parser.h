@@ -70,6 +70,7 @@ class Parser {
   bool parseParenthesized();
 
   bool atStatementEnd();
+  bool definitionEndsLine();
   bool accept(std::string_view symbol);
   bool accept(Keyword keyword);
   bool expect(std::string_view symbol);

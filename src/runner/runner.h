@@ -2,8 +2,9 @@
 // The work-program runner: a small GW-BASIC subset, compiled once and then run.
 //
 // The language: numbered lines, statements separated by ':', assignment (LET
-// optional), single-line DEF FNname(args)=expr, FOR/NEXT/STEP, IF..THEN..ELSE,
-// GOTO, GOSUB/RETURN, OPEN "name" FOR OUTPUT|INPUT|APPEND AS #n, PRINT and
+// optional), single-line DEF FNname(args)=expr (alone on its line but for a
+// remark: a user's function must not bring statements along), FOR/NEXT/STEP,
+// IF..THEN..ELSE, GOTO, GOSUB/RETURN, OPEN "name" FOR OUTPUT|INPUT|APPEND AS #n, PRINT and
 // PRINT #n with ';' and ',', INPUT #n, CLOSE, END, SYSTEM, REM and ', COLOR, CLS;
 // the functions SIN COS TAN ATN EXP LOG SQR ABS INT FIX SGN EOF; the operators
 // ^ * / \ MOD + -, relations giving -1 or 0, NOT AND OR. Character 26 ends the
