@@ -19,8 +19,8 @@ inline constexpr const char* EditorCommand = "KESTROL2 DAT.";
 // run: the F1 handler installed here keeps references to them.
 void NewFunction(platform::Machine& machine, toolbox::WindowStack& windows, state::ProgramVariables& variables);
 
-// The first line of DAT. (at most 255 characters), or an empty text when the
-// file is missing or empty.
+// The first line of DAT. (up to CR or LF, at most 255 characters), or an
+// empty text when the file is missing or empty.
 std::string readWorkingFunction(platform::Machine& machine);
 
 }  // namespace stabcrit::function
