@@ -1,6 +1,7 @@
 #include "files/save_name.h"
 
 #include <array>
+#include <climits>
 
 #include "platform/basic_strings.h"
 #include "platform/code_page.h"
@@ -42,6 +43,9 @@ std::string saveNameProblem(std::string_view name) {
   for (char c : name)
     if (forbiddenInName(static_cast<unsigned char>(c))) return text("НЕДОПУСТИМЫЙ СИМВОЛ В ИМЕНИ ФАЙЛА");
   if (isDeviceName(name)) return platform::upperCase(name.substr(0, name.find('.'))) + text(" - ИМЯ УСТРОЙСТВА DOS");
+  // On disk the name is UTF-8, two bytes for each Cyrillic letter, and the
+  // host takes at most NAME_MAX bytes of it.
+  if (platform::cp866TextToUtf8(name).size() > NAME_MAX) return text("СЛИШКОМ ДЛИННОЕ ИМЯ ФАЙЛА");
   return {};
 }
 

@@ -15,7 +15,8 @@ std::string trimmedSaveName(std::string_view typed);
 // or empty when it can: no path separator, no drive, not "." or "..", no name
 // part before the extension, no reserved DOS device name (CON, PRN, AUX, NUL,
 // CLOCK$, COM1-9, LPT1-9, with any extension), and none of the characters
-// DOS does not accept in a name (blanks, control characters, "*+,/:;<=>?[\]|).
+// DOS does not accept in a name (blanks, control characters, "*+,/:;<=>?[\]|),
+// and not longer than the host file system takes.
 std::string saveNameProblem(std::string_view name);
 
 }  // namespace stabcrit::files
