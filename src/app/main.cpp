@@ -23,6 +23,9 @@ int runToEnd(Machine& machine, std::string& diagnostic) {
       stabcrit::app::runProgram(program);
     } catch (const BasicError& e) {
       machine.reportRuntimeError(e.number());
+      // The report on the screen carries only the number, as on DOS; what
+      // failed and where is said once the terminal is back.
+      diagnostic = std::string("stabcrit: ") + e.what();
       return 1;
     } catch (const InternalError& e) {
       machine.reportRuntimeError(51);  // BASIC's "internal error"
