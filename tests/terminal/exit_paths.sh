@@ -1,0 +1,261 @@
+#!/usr/bin/env bash
+# Every way out of stabcrit, in tmux as a user meets it: the normal end, the
+# run-time error report, Ctrl+C taken as Ctrl+Break, SIGTERM and SIGHUP (in the
+# menu, on the evaluation screen and while a child program runs), a child that
+# fails. After each the terminal must be as the shell had it: the settings of
+# `stty -g` (echo, line mode) the same, the cursor visible, keypad and
+# alternate screen off, the shell's next line in its own colours, and the last
+# screen still readable; a child program must not outlive the program. Then a
+# terminal smaller than 80 x 25 and one resized while the graph is shown.
+#
+# run_tmux_test.sh tests the terminal display itself with its demo program;
+# this one takes the same pane helpers to the whole program.
+#
+#   exit_paths.sh STABCRIT_PROGRAM
+#
+# Exits 77 (skipped) when tmux is not installed.
+set -u
+
+program=${1:?usage: exit_paths.sh STABCRIT_PROGRAM}
+
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "SKIP: tmux is not installed, so the exit paths cannot be tested (apt-get install tmux)"
+  exit 77
+fi
+
+export LC_ALL=C.UTF-8
+unset TMUX  # the test's own tmux server, even when run from inside tmux
+work=$(mktemp -d "${TMPDIR:-/tmp}/stabcrit-exits.XXXXXX")
+tmux_cmd=(tmux -u -S "$work/tmux.sock" -f /dev/null)
+cleanup() {
+  [ -f "$work/child.pid" ] && kill -KILL "$(cat "$work/child.pid")" 2>/dev/null
+  "${tmux_cmd[@]}" kill-server >/dev/null 2>&1
+  sleep 0.2  # the server removes its socket as it goes
+  rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work"; }
+}
+trap cleanup EXIT
+
+passed=0
+failed=0
+pass() { passed=$((passed + 1)); echo "ok: $1"; }
+fail() {
+  failed=$((failed + 1))
+  echo "FAIL: $1"
+  echo "----- pane -----"
+  "${tmux_cmd[@]}" capture-pane -p -t test 2>/dev/null | sed 's/^/| /'
+  echo "----------------"
+}
+check() {  # check DESCRIPTION COMMAND...
+  local what=$1
+  shift
+  if "$@"; then pass "$what"; else fail "$what"; fi
+}
+
+pane() { "${tmux_cmd[@]}" capture-pane -p -t test "$@"; }
+flag() { "${tmux_cmd[@]}" display -p -t test "#{$1}"; }
+keys() { "${tmux_cmd[@]}" send-keys -t test "$@"; }
+resize() { "${tmux_cmd[@]}" resize-window -t test -x "$1" -y "$2"; }
+
+# Waits until the pane shows TEXT (10 s at most).
+wait_for() {
+  local text=$1 tries=0
+  until pane | grep -qF -- "$text"; do
+    tries=$((tries + 1))
+    [ "$tries" -gt 100 ] && return 1
+    sleep 0.1
+  done
+}
+wait_gone() {
+  local text=$1 tries=0
+  while pane | grep -qF -- "$text"; do
+    tries=$((tries + 1))
+    [ "$tries" -gt 100 ] && return 1
+    sleep 0.1
+  done
+}
+shows() { pane | grep -qF -- "$1"; }
+
+# A fresh pane of 100 x 30 with a plain shell in the scratch directory, which
+# is also the program's working directory; the stand-in child programs a
+# section puts there are found before the real ones.
+new_pane() {
+  "${tmux_cmd[@]}" kill-session -t test >/dev/null 2>&1
+  rm -f "$work"/kestrol "$work"/kestrol2 "$work"/DAT "$work"/child.pid "$work"/*.stty
+  "${tmux_cmd[@]}" new-session -d -s test -x "${2:-100}" -y "${3:-30}" -c "$work" \
+    "env -i HOME=$work PATH=$PATH LANG=C.UTF-8 TERM=tmux-256color $1 PS1='$ ' bash --norc --noprofile"
+  "${tmux_cmd[@]}" set -t test status off >/dev/null
+  wait_for '$' || echo "note: the shell prompt did not appear"
+}
+# A stand-in child program in the working directory.
+stand_in() {
+  printf '#!/bin/sh\n%s\n' "$2" >"$work/$1"
+  chmod +x "$work/$1"
+}
+# A child that says so, notes its process id and runs until it is stopped.
+slow_child='echo "the child runs"; echo $$ > child.pid; exec sleep 60'
+
+# Starts stabcrit from the pane's shell; the shell notes the terminal's
+# settings before and after, and the exit status.
+launch() {
+  keys "clear; stty -g > before.stty; sh -c 'echo \$\$ > program.pid; exec $program'; echo \"exit=\$?\"; stty -g > after.stty" Enter
+}
+start_program() {
+  launch
+  wait_for "МЕНЮ Функция" || echo "note: the Function menu did not appear"
+}
+program_pid() { cat "$work/program.pid"; }
+
+ended_with() { wait_for "exit=$1" && sleep 0.3; }
+# The shell's line after the program carries no colour of the program's.
+shell_line_plain() { pane -e | grep -F "exit=" | tail -1 | grep -qvP '\e\[[0-9;]*[1-9][0-9;]*m'; }
+terminal_given_back() {
+  cmp -s "$work/before.stty" "$work/after.stty" && [ "$(flag cursor_flag)" = 1 ] &&
+    [ "$(flag keypad_cursor_flag)" = 0 ] && [ "$(flag keypad_flag)" = 0 ] && [ "$(flag alternate_on)" = 0 ]
+}
+# Ended: no such process, or one that only waits to be reaped (an orphan's
+# new parent may take its time).
+child_ended() { ! ps -o stat= -p "$(cat "$work/child.pid")" 2>/dev/null | grep -qv Z; }
+child_gone() {
+  local tries=0
+  [ -f "$work/child.pid" ] || return 1
+  until child_ended; do
+    tries=$((tries + 1))
+    [ "$tries" -gt 50 ] && return 1
+    sleep 0.1
+  done
+}
+# ends_cleanly STATUS LAST_SCREEN_TEXT: the checks every way out shares.
+ends_cleanly() {
+  check "the program ends with status $1" ended_with "$1"
+  check "echo, line mode and the rest of stty are as before; cursor visible; keypad and alternate screen off" \
+    terminal_given_back
+  check "the shell's next line is in the terminal's own colours" shell_line_plain
+  check "the last screen is still readable" shows "$2"
+}
+
+# The Function menu: the bar starts on item 6; Up five times is item 1.
+to_first_example() { keys Up Up Up Up Up Enter; }
+# The interval dialog with its defaults, 0 to 6.28 by 0.01.
+accept_interval() { keys Enter; sleep 0.2; keys Enter; sleep 0.2; keys Enter; }
+
+echo "== normal end"
+new_pane ""
+start_program
+keys Escape
+ends_cleanly 0 "File not found"
+
+echo "== run-time error report"
+new_pane "COMSPEC=/nonexistent/command.com"
+start_program
+keys Escape  # the end of work cannot start its erase commands
+check "the error report is shown" wait_for "Error 5  at pgm-ctr:"
+ends_cleanly 1 "Error 5  at pgm-ctr:"
+check "what failed is said below the screen" shows "cannot start /nonexistent/command.com"
+
+echo "== Ctrl+C in the menu, as Ctrl+Break"
+new_pane ""
+start_program
+keys C-c
+ends_cleanly 0 "МЕНЮ Функция"
+
+for signal in TERM HUP; do
+  echo "== SIGTERM/SIGHUP: SIG$signal in the menu"
+  new_pane ""
+  start_program
+  kill -"$signal" "$(program_pid)"
+  ends_cleanly 1 "МЕНЮ Функция"
+
+  echo "== SIG$signal on the evaluation screen"
+  new_pane ""
+  start_program
+  to_first_example
+  check "the interval dialog opens" wait_for "Вводим интервал"
+  accept_interval
+  check "the evaluation screen is shown" wait_for "РАСЧЕТ  ЗАВЕРШЕН"
+  kill -"$signal" "$(program_pid)"
+  ends_cleanly 1 "РАСЧЕТ  ЗАВЕРШЕН"
+
+  echo "== SIG$signal while a child program runs"
+  new_pane ""
+  printf 'F1(x)\r\n' >"$work/DAT"
+  stand_in kestrol2 "$slow_child"
+  start_program
+  keys Enter  # item 6: the help page
+  check "the help page is shown" wait_for "НАЖМИТЕ ЛЮБУЮ КЛАВИШУ"
+  keys Enter  # the editor starts
+  check "the child program runs" wait_for "the child runs"
+  kill -"$signal" "$(program_pid)"
+  ends_cleanly 1 "the child runs"
+  check "the child program ended with it" child_gone
+done
+
+echo "== Ctrl+C while a child program runs goes to the child"
+new_pane ""
+printf 'F1(x)\r\n' >"$work/DAT"
+stand_in kestrol2 "$slow_child"
+start_program
+keys Enter
+wait_for "НАЖМИТЕ ЛЮБУЮ КЛАВИШУ"
+keys Enter
+wait_for "the child runs"
+keys C-c
+check "the child program is interrupted" child_gone
+check "and the program goes on to the interval dialog" wait_for "Вводим интервал"
+accept_interval
+check "and to the graph" wait_for "[ Выход - Esc ]"
+keys Escape
+wait_for "МЕНЮ Функция"
+keys Escape
+ends_cleanly 0 "МЕНЮ Функция"
+
+echo "== a failing child: the work program killed by a signal"
+new_pane ""
+printf 'F1(x)\r\n' >"$work/DAT"
+stand_in kestrol2 "exit 0"
+stand_in kestrol 'kill -SEGV $$'
+start_program
+keys Enter
+wait_for "НАЖМИТЕ ЛЮБУЮ КЛАВИШУ"
+keys Enter
+check "the interval dialog opens" wait_for "Вводим интервал"
+accept_interval
+check "the program goes on to the graph" wait_for "[ Выход - Esc ]"
+keys Escape
+check "Esc returns to the menu" wait_for "МЕНЮ Функция"
+keys Escape
+ends_cleanly 0 "File not found"
+
+echo "== a terminal smaller than 80 x 25"
+new_pane "" 70 20
+launch
+check "the program says the terminal is too small" wait_for "Terminal too small: need 80 x 25, now 70 x 20."
+resize 100 30
+check "resized, the menu is shown" wait_for "МЕНЮ Функция"
+keys Escape
+ends_cleanly 0 "File not found"
+
+echo "== resized while the graph is shown"
+new_pane ""
+printf 'F1(x)\r\n' >"$work/DAT"
+stand_in kestrol2 "exit 0"
+start_program
+keys Enter
+wait_for "НАЖМИТЕ ЛЮБУЮ КЛАВИШУ"
+keys Enter
+wait_for "Вводим интервал"
+accept_interval
+check "the graph is shown" wait_for "[ Выход - Esc ]"
+check "with its brackets" shows "3.140"
+resize 60 20
+check "made small, the program says so" wait_for "Terminal too small: need 80 x 25, now 60 x 20."
+resize 100 30
+check "resized back, the graph returns" wait_for "[ Выход - Esc ]"
+check "with its brackets" shows "3.140"
+check "and its frame" shows "█▀▀▀▀▀▀▀▀▀▀"
+keys Escape
+check "Esc returns to the menu" wait_for "МЕНЮ Функция"
+keys Escape
+ends_cleanly 0 "МЕНЮ Функция"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
