@@ -137,18 +137,21 @@ TEST_F(InterruptedSave, TheCopyServiceKilledAtRandomMomentsLeavesTheOldOrTheNewF
   const unsigned seed = 20240611;
   std::mt19937 random(seed);
   Outcomes outcomes;
+  std::size_t midway = 0;  // kills that caught the copy between its first byte and the rename
   constexpr int Kills = 80;
   for (int attempt = 0; attempt < Kills; ++attempt) {
     const auto moment = randomMoment(random, whole);
+    const std::size_t leftBefore = othersIn(directory_, {"DAT", "F.DAT"}).size();
     const pid_t child = startCopy(directory_);
     std::this_thread::sleep_for(moment);
     kill(child, SIGKILL);
     waitFor(child);
     checkAndReset(directory_ / "F.DAT", outcomes, attempt);
+    midway += othersIn(directory_, {"DAT", "F.DAT"}).size() - leftBefore;
   }
-  std::printf("seed %u, a copy took %lld us: %d kills left the old file, %d the new one\n", seed,
-              static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(whole).count()),
-              outcomes.old, outcomes.replaced);
+  std::printf("seed %u, a copy took %lld us: %d kills left the old file (%zu of them mid-copy), %d the new one\n",
+              seed, static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(whole).count()),
+              outcomes.old, midway, outcomes.replaced);
   EXPECT_EQ(contentOf(directory_ / "DAT"), NewBytes) << "the source of the copy changed";
   expectOnlyHiddenTemporaries(directory_, {"DAT", "F.DAT"});
 }

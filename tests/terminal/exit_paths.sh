@@ -17,6 +17,11 @@
 set -u
 
 program=${1:?usage: exit_paths.sh STABCRIT_PROGRAM}
+# The program starts from the pane's shell in another directory.
+program=$(realpath -- "$program") && [ -x "$program" ] || {
+  echo "exit_paths.sh: $1 is not an executable program"
+  exit 2
+}
 
 if ! command -v tmux >/dev/null 2>&1; then
   echo "SKIP: tmux is not installed, so the exit paths cannot be tested (apt-get install tmux)"
