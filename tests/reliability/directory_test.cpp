@@ -53,8 +53,11 @@ TEST(ReadOnlyDirectory, OnAReadOnlyMountTheSaveSaysSoAndTheSearchEndsWithError70
 }
 
 TEST(ReadOnlyDirectory, AsAUserWithoutWriteAccessTheSaveSaysSoAndTheSearchEndsWithError75) {
-  if (geteuid() != 0 || !commandWorks("setpriv --reuid=65534 --regid=65534 --clear-groups true"))
+  const std::string asNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  if (geteuid() != 0 || !commandWorks(asNobody + "true"))
     GTEST_SKIP() << "needs root and setpriv to run the program as nobody";
+  if (!commandWorks(asNobody + "test -x " + quoted(fs::path(STABCRIT_BUILD_BIN_DIR) / "stabcrit")))
+    GTEST_SKIP() << "nobody cannot reach the built programs in " << STABCRIT_BUILD_BIN_DIR;
   HostileRun run;
   run.put("DAT", Function);
   run.putProgram("kestrol2", KeepingEditor);
