@@ -41,7 +41,8 @@ TEST_P(KilledRunner, LeavesTheGraphOfWhatItWrote) {
 INSTANTIATE_TEST_SUITE_P(
     Hostile, KilledRunner,
     ::testing::Values(KilledRunnerCase{"SIGKILL before any output", "#!/bin/sh\nkill -KILL $$\n", {}},
-                      KilledRunnerCase{"SIGSEGV after two values", "#!/bin/sh\nprintf '1\\r\\n-1\\r\\n' > data\nkill -SEGV $$\n",
+                      KilledRunnerCase{"SIGSEGV after two values",
+                                       "#!/bin/sh\nprintf '1\\r\\n-1\\r\\n' > data\nkill -SEGV $$\n",
                                        {"0.000", "0.010"}}),
     [](const auto& info) { return caseName(info.param.what); });
 

@@ -25,7 +25,9 @@ void PrintTo(const FunctionFileCase& c, std::ostream* out) { *out << c.what; }
 const std::vector<std::string> RootsOfF1 = {"F1(X)*2 ", "3.140", "3.150", "4.490", "4.500"};
 
 std::string binaryBytes() {
-  std::string bytes = "\x7f" "ELF\x02\x01\x01";
+  std::string bytes =
+      "\x7f"
+      "ELF\x02\x01\x01";
   for (int i = 0; i < 4096; ++i) bytes += static_cast<char>((i * 37 + 11) % 251);
   return bytes;
 }
@@ -62,7 +64,8 @@ TEST_P(FunctionFiles, EndOnAClearScreenWithTheFileAndItsCopyWhole) {
 
   EXPECT_EQ(run.status, 0) << c.what << ": " << screensOf(run);
   for (const std::string& text : c.shown) EXPECT_TRUE(run.screensShow(text)) << c.what << ": no screen shows " << text;
-  for (const std::string& text : c.notShown) EXPECT_FALSE(run.screensShow(text)) << c.what << ": a screen shows " << text;
+  for (const std::string& text : c.notShown)
+    EXPECT_FALSE(run.screensShow(text)) << c.what << ": a screen shows " << text;
   EXPECT_TRUE(run.screensShow("[ Выход - Esc ]")) << c.what << ": the graph screen was not reached";
   EXPECT_EQ(run.bytesOf("A.DAT"), c.bytes) << c.what << ": the function file changed";
   EXPECT_EQ(run.bytesOf("DAT"), c.bytes) << c.what << ": DAT is not a whole copy";

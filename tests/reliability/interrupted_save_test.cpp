@@ -149,8 +149,8 @@ TEST_F(InterruptedSave, TheCopyServiceKilledAtRandomMomentsLeavesTheOldOrTheNewF
     checkAndReset(directory_ / "F.DAT", outcomes, attempt);
     midway += othersIn(directory_, {"DAT", "F.DAT"}).size() - leftBefore;
   }
-  std::printf("seed %u, a copy took %lld us: %d kills left the old file (%zu of them mid-copy), %d the new one\n",
-              seed, static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(whole).count()),
+  std::printf("seed %u, a copy took %lld us: %d kills left the old file (%zu of them mid-copy), %d the new one\n", seed,
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(whole).count()),
               outcomes.old, midway, outcomes.replaced);
   EXPECT_EQ(contentOf(directory_ / "DAT"), NewBytes) << "the source of the copy changed";
   expectOnlyHiddenTemporaries(directory_, {"DAT", "F.DAT"});

@@ -73,7 +73,8 @@ TEST(SharedFunctionText, AProgramLineAfterAnLfIsNotRun) {
   ASSERT_NE(run.status, HostileRun::TimedOut) << "the run hung in the injected line";
   EXPECT_EQ(run.status, 0) << screensOf(run);
   EXPECT_TRUE(run.screensShow("[ Выход - Esc ]"));
-  EXPECT_EQ(run.readFile(run.work / "work1.bas").find("GOTO"), std::string::npos) << run.readFile(run.work / "work1.bas");
+  EXPECT_EQ(run.readFile(run.work / "work1.bas").find("GOTO"), std::string::npos)
+      << run.readFile(run.work / "work1.bas");
 }
 
 // The runner itself, given the statements as they stand (the translation of
