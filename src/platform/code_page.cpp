@@ -103,6 +103,13 @@ char32_t decodeUtf8(std::string_view s, std::size_t& pos) {
     }
     c = (c << 6) | (b & 0x3F);
   }
+  // An overlong form (C0 A0 for a blank), a surrogate or a value past U+10FFFF
+  // is malformed too: read as a character it could pass for a separator.
+  static constexpr char32_t Smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < Smallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+    ++pos;
+    return 0xFFFD;
+  }
   pos += length;
   return c;
 }
