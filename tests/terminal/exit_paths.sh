@@ -28,57 +28,10 @@ if ! command -v tmux >/dev/null 2>&1; then
   exit 77
 fi
 
-export LC_ALL=C.UTF-8
-unset TMUX  # the test's own tmux server, even when run from inside tmux
-work=$(mktemp -d "${TMPDIR:-/tmp}/stabcrit-exits.XXXXXX")
-tmux_cmd=(tmux -u -S "$work/tmux.sock" -f /dev/null)
-cleanup() {
-  [ -f "$work/child.pid" ] && kill -KILL "$(cat "$work/child.pid")" 2>/dev/null
-  "${tmux_cmd[@]}" kill-server >/dev/null 2>&1
-  sleep 0.2  # the server removes its socket as it goes
-  rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work"; }
-}
-trap cleanup EXIT
+source "$(dirname "$0")/tmux_pane.sh" exits
+cleanup_more() { [ -f "$work/child.pid" ] && kill -KILL "$(cat "$work/child.pid")" 2>/dev/null; }
 
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); echo "ok: $1"; }
-fail() {
-  failed=$((failed + 1))
-  echo "FAIL: $1"
-  echo "----- pane -----"
-  "${tmux_cmd[@]}" capture-pane -p -t test 2>/dev/null | sed 's/^/| /'
-  echo "----------------"
-}
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then pass "$what"; else fail "$what"; fi
-}
-
-pane() { "${tmux_cmd[@]}" capture-pane -p -t test "$@"; }
-flag() { "${tmux_cmd[@]}" display -p -t test "#{$1}"; }
-keys() { "${tmux_cmd[@]}" send-keys -t test "$@"; }
 resize() { "${tmux_cmd[@]}" resize-window -t test -x "$1" -y "$2"; }
-
-# Waits until the pane shows TEXT (10 s at most).
-wait_for() {
-  local text=$1 tries=0
-  until pane | grep -qF -- "$text"; do
-    tries=$((tries + 1))
-    [ "$tries" -gt 100 ] && return 1
-    sleep 0.1
-  done
-}
-wait_gone() {
-  local text=$1 tries=0
-  while pane | grep -qF -- "$text"; do
-    tries=$((tries + 1))
-    [ "$tries" -gt 100 ] && return 1
-    sleep 0.1
-  done
-}
-shows() { pane | grep -qF -- "$1"; }
 
 # A fresh pane of 100 x 30 with a plain shell in the scratch directory, which
 # is also the program's working directory; the stand-in child programs a

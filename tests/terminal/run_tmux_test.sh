@@ -18,59 +18,11 @@ if ! command -v tmux >/dev/null 2>&1; then
   exit 77
 fi
 
-export LC_ALL=C.UTF-8
-unset TMUX  # the test's own tmux server, even when run from inside tmux
-work=$(mktemp -d "${TMPDIR:-/tmp}/stabcrit-tmux.XXXXXX")
-tmux_cmd=(tmux -u -S "$work/tmux.sock" -f /dev/null)
-cleanup() {
-  "${tmux_cmd[@]}" kill-server >/dev/null 2>&1
-  sleep 0.2  # the server removes its socket as it goes
-  rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work"; }
-}
-trap cleanup EXIT
+source "$(dirname "$0")/tmux_pane.sh" tmux
 
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); echo "ok: $1"; }
-fail() {
-  failed=$((failed + 1))
-  echo "FAIL: $1"
-  echo "----- pane -----"
-  "${tmux_cmd[@]}" capture-pane -p -t test 2>/dev/null | sed 's/^/| /'
-  echo "----------------"
-}
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then pass "$what"; else fail "$what"; fi
-}
-
-pane() { "${tmux_cmd[@]}" capture-pane -p -t test "$@"; }
 pane_line() { pane | sed -n "${1}p"; }
 pane_colours_line() { pane -e | sed -n "${1}p"; }
-flag() { "${tmux_cmd[@]}" display -p -t test "#{$1}"; }
-keys() { "${tmux_cmd[@]}" send-keys -t test "$@"; }
 typed() { "${tmux_cmd[@]}" send-keys -t test -l "$1"; }
-
-# Waits until the pane shows TEXT (5 s at most).
-wait_for() {
-  local text=$1 tries=0
-  until pane | grep -qF -- "$text"; do
-    tries=$((tries + 1))
-    [ "$tries" -gt 50 ] && return 1
-    sleep 0.1
-  done
-}
-# Waits until the pane no longer shows TEXT.
-wait_gone() {
-  local text=$1 tries=0
-  while pane | grep -qF -- "$text"; do
-    tries=$((tries + 1))
-    [ "$tries" -gt 50 ] && return 1
-    sleep 0.1
-  done
-}
-shows() { pane | grep -qF -- "$1"; }
 not_shows() { ! shows "$1"; }
 line_shows() { pane_line "$1" | grep -qF -- "$2"; }
 colours_show() { pane_colours_line "$1" | grep -qP -- "$2"; }
