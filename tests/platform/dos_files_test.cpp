@@ -10,6 +10,7 @@
 #include "platform/basic_error.h"
 #include "platform/dos_names.h"
 #include "support/headless_machine.h"
+#include "support/in_temp_directory.h"
 
 namespace stabcrit::platform {
 namespace {
@@ -18,25 +19,10 @@ namespace fs = std::filesystem;
 
 // Each case works in a fresh temporary directory made the current one, as the
 // DOS current directory is the host's.
-class DosFilesTest : public ::testing::Test {
+class DosFilesTest : public testing::InTempDirectory {
  protected:
-  void SetUp() override {
-    previous_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "dos-files-XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
-  static void put(const std::string& name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
-  static std::string get(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
+  static void put(const std::string& name, const std::string& bytes) { writeFile(name, bytes); }
+  static std::string get(const std::string& name) { return fileBytes(name); }
   template <typename F>
   static int errorOf(F&& f) {
     try {
@@ -48,10 +34,6 @@ class DosFilesTest : public ::testing::Test {
   }
 
   DosFiles files;
-  fs::path dir_;
-
- private:
-  fs::path previous_;
 };
 
 std::string printable(const std::string& bytes) {
@@ -298,7 +280,7 @@ TEST_F(DosFilesTest, ChangeDirectoryTakesDosPathsWithDriveAndBackslashes) {
   files.changeDirectory("work\\dir");
   EXPECT_EQ(fs::current_path(), target);
   files.changeDirectory("..\\..");
-  EXPECT_EQ(fs::current_path(), fs::canonical(dir_));
+  EXPECT_EQ(fs::current_path(), directory());
   files.changeDirectory(dosPath);
   EXPECT_EQ(fs::current_path(), target);
   EXPECT_EQ(errorOf([&] { files.changeDirectory("C:\\no\\such\\place"); }), error::PathNotFound);

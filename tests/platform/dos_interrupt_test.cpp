@@ -10,6 +10,7 @@
 
 #include "platform/basic_error.h"
 #include "platform/dos_names.h"
+#include "support/in_temp_directory.h"
 
 namespace stabcrit::platform {
 namespace {
@@ -17,23 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Each case works in a fresh temporary directory as its current directory.
-class DosInterruptOnHost : public ::testing::Test {
+class DosInterruptOnHost : public stabcrit::testing::InTempDirectory {
  protected:
-  void SetUp() override {
-    previous_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "dos-interrupt-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    directory_ = fs::canonical(pattern);
-    fs::current_path(directory_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(directory_);
-  }
-
-  static void touch(const std::string& name, const std::string& bytes = "x") {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
+  static void touch(const std::string& name, const std::string& bytes = "x") { writeFile(name, bytes); }
 
   // Calls function `ah` with the other registers as given.
   RegisterImage call(std::uint8_t ah, RegisterImage registers = {}) {
@@ -81,10 +68,6 @@ class DosInterruptOnHost : public ::testing::Test {
   }
 
   DosInterrupt dos;
-  fs::path directory_;
-
- private:
-  fs::path previous_;
 };
 
 TEST(RegisterImage, CellsOutsideTheirRangeAreAnIllegalFunctionCall) {
@@ -172,7 +155,7 @@ TEST_F(DosInterruptOnHost, TheCurrentDriveIsC) {
 
 TEST_F(DosInterruptOnHost, TheCurrentDirectoryComesWholeWithoutDriveAndLeadingBackslash) {
   // Deeper than DOS's 64 characters, with names that need aliases.
-  fs::path deep = directory_;
+  fs::path deep = directory();
   for (int level = 1; level <= 8; ++level) deep /= "directory number " + std::to_string(level);
   deep /= "lower";
   fs::create_directories(deep);
@@ -215,14 +198,14 @@ TEST_F(DosInterruptOnHost, ChangeDirectoryFollowsDosNamesAndReportsAMissingPath)
   pointAt(r, RegisterImage::DX, "LONGSU~1");
   r = call(0x3B, r);
   EXPECT_FALSE(r.carry());
-  EXPECT_EQ(fs::current_path(), directory_ / "Long Sub Directory");
+  EXPECT_EQ(fs::current_path(), directory() / "Long Sub Directory");
 
   r = RegisterImage{};
   pointAt(r, RegisterImage::DX, "NOWHERE");
   r = call(0x3B, r);
   EXPECT_TRUE(r.carry());
   EXPECT_EQ(r[RegisterImage::AX], 3);
-  EXPECT_EQ(fs::current_path(), directory_ / "Long Sub Directory");
+  EXPECT_EQ(fs::current_path(), directory() / "Long Sub Directory");
 }
 
 TEST_F(DosInterruptOnHost, TheTransferAddressStartsInTheProgramSegmentAndCanBeMoved) {

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "platform/code_page.h"
+#include "support/temp_directory.h"
 
 namespace stabcrit::platform {
 namespace {
@@ -16,21 +17,11 @@ namespace fs = std::filesystem;
 
 std::string cp(const char* utf8) { return utf8ToCp866(utf8); }
 
-// A fresh directory under the system's temporary directory, removed at the end.
-struct TempDirectory {
-  fs::path path;
-  TempDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "dos-names-XXXXXX").string();
-    path = ::mkdtemp(pattern.data());
-  }
-  ~TempDirectory() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  fs::path touch(const std::string& name, const std::string& content = "x") const {
-    std::ofstream(path / name, std::ios::binary) << content;
-    return path / name;
-  }
+// A fresh directory with files touched into it.
+struct TempDirectory : stabcrit::testing::TempDirectory {
+  TempDirectory() : stabcrit::testing::TempDirectory("dos-names"), path(stabcrit::testing::TempDirectory::path()) {}
+  fs::path touch(const std::string& name, const std::string& content = "x") const { return write(name, content); }
+  const fs::path path;
 };
 
 TEST(DosNames, TrailingDotMeansEmptyExtensionAndCaseDoesNotMatter) {

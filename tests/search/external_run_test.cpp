@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "search/in_temp_directory.h"
+#include "support/in_temp_directory.h"
 #include "search/special_functions.h"
 #include "search/work_program_head.h"
 #include "support/headless_machine.h"

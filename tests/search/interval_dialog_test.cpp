@@ -6,7 +6,7 @@
 #include <string>
 
 #include "search/conversation.h"
-#include "search/in_temp_directory.h"
+#include "support/in_temp_directory.h"
 #include "support/headless_machine.h"
 
 namespace stabcrit::search {

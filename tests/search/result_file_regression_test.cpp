@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "search/external_run.h"
-#include "search/in_temp_directory.h"
+#include "support/in_temp_directory.h"
 #include "state/program_variables.h"
 #include "support/headless_machine.h"
 

@@ -7,7 +7,7 @@
 
 #include "platform/basic_error.h"
 #include "search/field_value.h"
-#include "search/in_temp_directory.h"
+#include "support/in_temp_directory.h"
 #include "support/headless_machine.h"
 
 namespace stabcrit::search {
