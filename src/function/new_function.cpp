@@ -62,6 +62,8 @@ void showHelpPage(platform::Machine& machine, toolbox::WindowStack& windows) {
 
 }  // namespace
 
+std::string functionTextOf(const std::string& firstLine) { return firstLine.substr(0, firstLine.find('\n')); }
+
 std::string readWorkingFunction(platform::Machine& machine) {
   platform::DosFiles& files = machine.files();
   bool opened = false;
@@ -70,10 +72,7 @@ std::string readWorkingFunction(platform::Machine& machine) {
     opened = true;
     std::string line = files.readLine(FunctionFile);
     files.close(FunctionFile);
-    // A file written with LF line ends (as Linux editors write them) has its
-    // first line end at the LF, as the editor shows it; the rest must not
-    // reach the work program, where an LF would start lines of its own.
-    return line.substr(0, line.find('\n'));
+    return functionTextOf(line);
   } catch (const platform::BasicError&) {
     // The editor left no DAT. (53) or an empty one (62): there is no function
     // to search, which the caller shows by going back to the menu.

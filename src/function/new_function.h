@@ -23,4 +23,10 @@ void NewFunction(platform::Machine& machine, toolbox::WindowStack& windows, stat
 // empty text when the file is missing or empty.
 std::string readWorkingFunction(platform::Machine& machine);
 
+// The function text of a first line as the read service gives it (up to its
+// CR): a file written with LF line ends (as Linux editors write them) has its
+// first line end at the LF, as the editor shows it; the rest must not reach
+// the work program, where an LF would start lines of its own.
+std::string functionTextOf(const std::string& firstLine);
+
 }  // namespace stabcrit::function

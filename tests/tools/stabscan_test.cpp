@@ -472,7 +472,7 @@ TEST_F(StabscanTest, ExampleTwoTypedAsAFunctionGivesTheSameBracketsAsTheExample)
   EXPECT_EQ(typed.out, example.out);
 }
 
-TEST_F(StabscanTest, AFunctionFileGivesItsFirstLineUpToTheCarriageReturn) {
+TEST_F(StabscanTest, AFunctionFileGivesItsFirstLineUpToItsLineEnd) {
   // The rest of the file (here Cyrillic in CP866) is never read.
   writeFile(work_ / "scan2.dat", "F2(x)*(H2(x)/18+H1(sqr(1/2.5)*x)/54)-F4(x)^2/36\r\n\x8f\xe0\xae\xa1\xa0\r\n");
   const ProgramRun file = stabscan({"--file", "SCAN2.DAT"});
@@ -485,12 +485,11 @@ TEST_F(StabscanTest, AFunctionFileGivesItsFirstLineUpToTheCarriageReturn) {
   EXPECT_EQ(empty.status, 2);
   EXPECT_NE(empty.err.find("empty"), std::string::npos) << empty.err;
 
-  // With LF line ends the first line runs on to the first CR.
-  writeFile(work_ / "unix.dat", "F1(X)-1\nX\n");
+  // With LF line ends the first line ends at the LF, as the program reads it.
+  writeFile(work_ / "unix.dat", "F2(x)*(H2(x)/18+H1(sqr(1/2.5)*x)/54)-F4(x)^2/36\nX+\n");
   const ProgramRun unix = stabscan({"--file", "unix.dat"});
-  EXPECT_EQ(unix.status, 2);
-  EXPECT_NE(unix.err.find("(column 8)"), std::string::npos) << unix.err;
-  EXPECT_NE(unix.err.find("LF only"), std::string::npos) << unix.err;
+  EXPECT_EQ(unix.status, 0) << unix.err;
+  EXPECT_EQ(unix.out, example.out);
 }
 
 TEST_F(StabscanTest, TheSamplesOfAFunctionAreThoseKestrolWritesToData) {

@@ -1,10 +1,11 @@
 // Which function the command line names, and reading a function file the way
-// the program reads DAT.: its first line, up to the CR, at most 255 characters.
+// the program reads DAT.: its first line, up to the CR or LF, at most 255 characters.
 #include "function_source.h"
 
 #include "platform/basic_error.h"
 #include "platform/code_page.h"
 #include "platform/dos_files.h"
+#include "function/new_function.h"
 
 namespace stabcrit::stabscan {
 namespace {
@@ -35,7 +36,7 @@ std::variant<std::string, SourceProblem> readFirstLine(const std::string& utf8Na
       files.closeAll();
       return SourceProblem{utf8Name + ": the file is empty, there is no function in it"};
     }
-    std::string line = files.readLine(FileNumber);
+    std::string line = function::functionTextOf(files.readLine(FileNumber));
     files.closeAll();
     return line;
   } catch (const platform::BasicError& e) {
@@ -56,12 +57,8 @@ SourceResult makeFunctionSource(const ScanOptions& options) {
       auto line = readFirstLine(options.fileName);
       if (auto* problem = std::get_if<SourceProblem>(&line)) return std::move(*problem);
       SourceResult result = makeExpressionSource(std::get<std::string>(line), options);
-      if (auto* problem = std::get_if<SourceProblem>(&result)) {
+      if (auto* problem = std::get_if<SourceProblem>(&result))
         problem->message = options.fileName + ", first line: " + problem->message;
-        // The program reads up to a CR: a file with LF line ends reads as one line.
-        if (std::get<std::string>(line).find('\n') != std::string::npos)
-          problem->message += " (the file's lines end in LF only; the first line runs to the first CR)";
-      }
       return result;
     }
   }

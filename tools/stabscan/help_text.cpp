@@ -14,7 +14,7 @@ The function:
                     F1..F4, H1, H2, U1..U3, SIN, COS, TAN, SQR, ... as on the
                     help page; computed by the work program's fnu, as kestrol
                     writes it to data.
-  --file NAME.DAT   the first line (CP866, up to the CR) of a function file
+  --file NAME.DAT   the first line (CP866, up to the CR or LF) of a function file
 
 The interval (decimal numbers, negative ones too, rounded to single precision
 as the program's fields give them):
