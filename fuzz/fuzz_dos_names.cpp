@@ -25,6 +25,7 @@ using namespace stabcrit;
 namespace fs = std::filesystem;
 
 constexpr std::size_t MaxFiles = 8;
+constexpr std::size_t MaxResolved = 16;
 
 [[noreturn]] void fail(const char* what, std::string_view name) {
   std::fprintf(stderr, "%s: \"%.*s\"\n", what, static_cast<int>(name.size()), name.data());
@@ -106,9 +107,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view text(reinterpret_cast<const char*>(data), size);
   auto names = linesOf(text);
 
-  for (const auto& name : names) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
     pureRules(name, names.front());
-    if (staysInside(name)) {
+    // Each resolution reads the directory; a few lines show what it does.
+    if (i < MaxResolved && staysInside(name)) {
       (void)platform::resolveDosName(name, scratch.work());
       (void)platform::resolveDosDirectory(name, scratch.work());
       (void)platform::newFilePath(name, scratch.work());
