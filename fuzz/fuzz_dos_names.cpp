@@ -66,10 +66,13 @@ void pureRules(const std::string& name, const std::string& pattern) {
 
 // Resolution reads directories; a path that leaves the scratch directory
 // would make the run depend on the machine's files, so those are left out.
-bool staysInside(const std::string& dosPath) {
+// DOS reads a path up to its NUL and without the blanks around it, so the
+// path is judged in that form: " \\usr" is the usr of the root.
+bool staysInside(std::string_view dosPath) {
+  dosPath = dosPath.substr(0, dosPath.find('\0'));
+  while (!dosPath.empty() && dosPath.front() == ' ') dosPath.remove_prefix(1);
   auto path = platform::splitDosPath(dosPath);
-  if (path.drive || path.absolute || dosPath.find("..") != std::string::npos) return false;
-  return true;
+  return !path.drive && !path.absolute && dosPath.find("..") == std::string_view::npos;
 }
 
 bool creatable(const std::string& hostName) {
