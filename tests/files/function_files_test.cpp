@@ -1,16 +1,13 @@
 #include "files/function_files.h"
 
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include "files/files_fixture.h"
+#include "support/own_file_system.h"
 #include "toolbox/screen_assertions.h"
 #include "toolbox/screen_primitives.h"
 
@@ -20,6 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 using testing::cp866;
+using testing::inOwnFileSystem;
+using testing::remountCurrentReadOnly;
 using toolbox::COLORATTR;
 
 // A function file as the editor leaves it, with bytes after the first line
@@ -228,28 +227,6 @@ TEST_F(FunctionFiles, SavingIntoADirectoryWeMayNotWriteSaysSoAndChangesNothing) 
   }
 }
 
-// Runs `body` in a child process with a small file system of its own mounted
-// on a fresh subdirectory, its current directory. Skips where this process
-// may not mount (an unprivileged run).
-void inOwnFileSystem(const fs::path& where, const std::string& options, const std::function<void()>& body) {
-  fs::create_directory(where);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("stabcrit-test", where.c_str(), "tmpfs", 0, options.c_str()) != 0)
-      ::_exit(77);
-    ::chdir(where.c_str());
-    body();
-    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal";
-  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount here";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "see the child's failures above";
-}
-
 TEST_F(FunctionFiles, AFullDiskSaysSoAndLeavesEveryFileWhole) {
   inOwnFileSystem(directory() / "disk", "size=256k", [&] {
     writeFile("DAT", FunctionFile + std::string(60000, 'f'));
@@ -276,7 +253,7 @@ TEST_F(FunctionFiles, AReadOnlyDiskSaysSoAndChangesNothing) {
   inOwnFileSystem(directory() / "disk", "size=256k", [&] {
     writeFile("DAT", FunctionFile);
     writeFile("OLD.DAT", "the old function\r\n");
-    ASSERT_EQ(::mount(nullptr, fs::current_path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    remountCurrentReadOnly();
     const auto before = snapshot();
     for (const char* name : {"NEW.DAT", "OLD.DAT"}) {
       typeName(name);

@@ -11,6 +11,7 @@
 #include "platform/basic_error.h"
 #include "platform/dos_names.h"
 #include "support/in_temp_directory.h"
+#include "support/own_file_system.h"
 
 namespace stabcrit::platform {
 namespace {
@@ -256,6 +257,19 @@ TEST_F(DosInterruptOnHost, AFileWeMayNotWriteIsReadOnly) {
   std::vector<Found> found = search("*.DAT", 63, block);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].attribute, 32 | 1);
+}
+
+// Root may write a file whatever its permissions, but not on a read-only disk.
+TEST_F(DosInterruptOnHost, AFileOnAReadOnlyDiskIsReadOnly) {
+  stabcrit::testing::inOwnFileSystem(directory() / "disk", "size=64k", [&] {
+    touch("locked.dat");
+    stabcrit::testing::remountCurrentReadOnly();
+    FarAddress block = dos.memory().reserve(find_data::Size);
+    std::vector<Found> found = search("*.DAT", 63, block);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].name, "LOCKED.DAT");
+    EXPECT_EQ(found[0].attribute, 32 | 1);
+  });
 }
 
 TEST_F(DosInterruptOnHost, TheFindDataBlockHasDosLayoutAndKeepsTheBytesAfterTheName) {

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "platform/code_page.h"
+#include "support/own_file_system.h"
 #include "support/temp_directory.h"
 
 namespace stabcrit::platform {
@@ -213,6 +214,19 @@ TEST(DosNamesOnHost, AFileWeMayNotWriteIsReadOnly) {
   std::vector<DosEntry> entries = listHostDirectory(dir.path);
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_TRUE(entries[0].readOnly);
+}
+
+// Root may write a file whatever its permissions, but not on a read-only disk.
+TEST(DosNamesOnHost, AFileOnAReadOnlyDiskIsReadOnly) {
+  TempDirectory dir;
+  stabcrit::testing::inOwnFileSystem(dir.path / "disk", "size=64k", [] {
+    stabcrit::testing::writeBytes("locked.dat", "x");
+    stabcrit::testing::remountCurrentReadOnly();
+    std::vector<DosEntry> entries = listHostDirectory(fs::current_path());
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].dosName, "LOCKED.DAT");
+    EXPECT_TRUE(entries[0].readOnly);
+  });
 }
 
 TEST(DosNamesOnHost, TheDosFormOfADirectoryLeadsBackToItWhateverItsSiblings) {
