@@ -68,6 +68,16 @@ class DosInterruptOnHost : public stabcrit::testing::InTempDirectory {
     return found;
   }
 
+  // A search of the current directory, which holds only locked.dat, which
+  // cannot be written: an ordinary file marked read-only.
+  void expectTheLockedFileReadOnly() {
+    FarAddress block = dos.memory().reserve(find_data::Size);
+    std::vector<Found> found = search("*.DAT", 63, block);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].name, "LOCKED.DAT");
+    EXPECT_EQ(found[0].attribute, 32 | 1);
+  }
+
   DosInterrupt dos;
 };
 
@@ -253,10 +263,7 @@ TEST_F(DosInterruptOnHost, AFileWeMayNotWriteIsReadOnly) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write every file";
   touch("locked.dat");
   fs::permissions("locked.dat", fs::perms::owner_read);
-  FarAddress block = dos.memory().reserve(find_data::Size);
-  std::vector<Found> found = search("*.DAT", 63, block);
-  ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(found[0].attribute, 32 | 1);
+  expectTheLockedFileReadOnly();
 }
 
 // Root may write a file whatever its permissions, but not on a read-only disk.
@@ -264,11 +271,7 @@ TEST_F(DosInterruptOnHost, AFileOnAReadOnlyDiskIsReadOnly) {
   stabcrit::testing::inOwnFileSystem(directory() / "disk", "size=64k", [&] {
     touch("locked.dat");
     stabcrit::testing::remountCurrentReadOnly();
-    FarAddress block = dos.memory().reserve(find_data::Size);
-    std::vector<Found> found = search("*.DAT", 63, block);
-    ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].name, "LOCKED.DAT");
-    EXPECT_EQ(found[0].attribute, 32 | 1);
+    expectTheLockedFileReadOnly();
   });
 }
 

@@ -206,14 +206,19 @@ TEST(DosNamesOnHost, ListingShowsUpperCaseShortNamesAndStableAliasesThatOpenTheF
   for (std::size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(again[i].dosName, entries[i].dosName);
 }
 
+// The listing of a directory holding only locked.dat, which cannot be written.
+void expectTheLockedFileReadOnly(const fs::path& directory) {
+  std::vector<DosEntry> entries = listHostDirectory(directory);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].dosName, "LOCKED.DAT");
+  EXPECT_TRUE(entries[0].readOnly);
+}
+
 TEST(DosNamesOnHost, AFileWeMayNotWriteIsReadOnly) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write every file";
   TempDirectory dir;
-  fs::path file = dir.touch("locked.dat");
-  fs::permissions(file, fs::perms::owner_read);
-  std::vector<DosEntry> entries = listHostDirectory(dir.path);
-  ASSERT_EQ(entries.size(), 1u);
-  EXPECT_TRUE(entries[0].readOnly);
+  fs::permissions(dir.touch("locked.dat"), fs::perms::owner_read);
+  expectTheLockedFileReadOnly(dir.path);
 }
 
 // Root may write a file whatever its permissions, but not on a read-only disk.
@@ -222,10 +227,7 @@ TEST(DosNamesOnHost, AFileOnAReadOnlyDiskIsReadOnly) {
   stabcrit::testing::inOwnFileSystem(dir.path / "disk", "size=64k", [] {
     stabcrit::testing::writeBytes("locked.dat", "x");
     stabcrit::testing::remountCurrentReadOnly();
-    std::vector<DosEntry> entries = listHostDirectory(fs::current_path());
-    ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].dosName, "LOCKED.DAT");
-    EXPECT_TRUE(entries[0].readOnly);
+    expectTheLockedFileReadOnly(fs::current_path());
   });
 }
 

@@ -15,6 +15,10 @@
 
 namespace stabcrit::testing {
 
+// How the child of inOwnFileSystem says it could not set up its file system.
+constexpr int NoPrivateMount = 77;
+constexpr int CannotEnterMount = 78;
+
 // Runs `body` in a child process with a tmpfs (mount `options`, e.g.
 // "size=256k") on the fresh subdirectory `where`, made its current directory.
 // The child's failures are reported by the child; the parent checks that it
@@ -27,16 +31,16 @@ inline void inOwnFileSystem(const std::filesystem::path& where, const std::strin
   if (child == 0) {
     if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         ::mount("stabcrit-test", where.c_str(), "tmpfs", 0, options.c_str()) != 0)
-      ::_exit(77);
-    if (::chdir(where.c_str()) != 0) ::_exit(78);
+      ::_exit(NoPrivateMount);
+    if (::chdir(where.c_str()) != 0) ::_exit(CannotEnterMount);
     body();
     ::_exit(::testing::Test::HasFailure() ? 1 : 0);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal";
-  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount here (needs root or a user namespace)";
-  ASSERT_NE(WEXITSTATUS(status), 78) << "the child could not enter " << where;
+  if (WEXITSTATUS(status) == NoPrivateMount) GTEST_SKIP() << "no private mount here (needs root or a user namespace)";
+  ASSERT_NE(WEXITSTATUS(status), CannotEnterMount) << "the child could not enter " << where;
   EXPECT_EQ(WEXITSTATUS(status), 0) << "see the child's failures above";
 }
 
