@@ -37,8 +37,8 @@ class RecordingConsole : public runner::Console {
  public:
   void print(std::string_view text) override { record_ += text; }
   void color(std::optional<int> foreground, std::optional<int> background, std::optional<int> border) override {
-    record_ += "\x1b[" + std::to_string(foreground.value_or(-1)) + ";" + std::to_string(background.value_or(-1)) +
-               ";" + std::to_string(border.value_or(-1)) + "]";
+    record_ += "\x1b[" + std::to_string(foreground.value_or(-1)) + ";" + std::to_string(background.value_or(-1)) + ";" +
+               std::to_string(border.value_or(-1)) + "]";
   }
   void clear() override { record_ += "\x1b[cls]"; }
   const std::string& record() const { return record_; }

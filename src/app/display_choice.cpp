@@ -22,7 +22,9 @@ DisplayChoice scriptedDisplay(const char* keysFile) {
   if (const char* screens = std::getenv("STABCRIT_SCREENS"); screens && *screens) {
     std::error_code ec;
     std::filesystem::create_directories(screens, ec);
-    if (ec) return {nullptr, std::string("stabcrit: cannot create the screen dump directory ") + screens + ": " + ec.message()};
+    if (ec)
+      return {nullptr,
+              std::string("stabcrit: cannot create the screen dump directory ") + screens + ": " + ec.message()};
     display->setDumpDirectory(screens);
   }
   return {std::move(display), {}};

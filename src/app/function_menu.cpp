@@ -81,10 +81,8 @@ void runFunctionMenuCycle(platform::Machine& machine, toolbox::WindowStack& wind
   } else if (MenuChoice == ItemEnd || MenuChoice == 0) {
     endTheWork(actions);
   } else if (MenuChoice == ItemRead) {
-    if (actions.readFile)
-      actions.readFile();
-    else
-      windows.WCLOSE();
+    if (actions.readFile) actions.readFile();
+    else windows.WCLOSE();
   } else if (MenuChoice == ItemOwnFunction) {
     windows.WCLOSE();
     runIfSet(actions.ownFunction);

@@ -18,20 +18,15 @@ ChooserKey classify(unsigned char key) {
     case 75:
     case '-':
     case '8':
-    case '4':
-      return ChooserKey::Up;
+    case '4': return ChooserKey::Up;
     case 80:
     case 77:
     case '+':
     case '2':
-    case '6':
-      return ChooserKey::Down;
-    case KeyEnter:
-      return ChooserKey::Choose;
-    case KeyEsc:
-      return ChooserKey::Cancel;
-    default:
-      return ChooserKey::Other;
+    case '6': return ChooserKey::Down;
+    case KeyEnter: return ChooserKey::Choose;
+    case KeyEsc: return ChooserKey::Cancel;
+    default: return ChooserKey::Other;
   }
 }
 
@@ -106,12 +101,8 @@ void FileChooser(platform::Machine& machine, toolbox::WindowStack& windows, tool
     const ChooserKey key = readChooserKey(machine);
     toolbox::QATTR(machine, barRow, window.col + 1, 1, window.width - 2, window.attr);
     switch (key) {
-      case ChooserKey::Up:
-        page.moveUp(MenuChoice);
-        break;
-      case ChooserKey::Down:
-        page.moveDown(MenuChoice);
-        break;
+      case ChooserKey::Up: page.moveUp(MenuChoice); break;
+      case ChooserKey::Down: page.moveDown(MenuChoice); break;
       case ChooserKey::Choose:
         windows.WCLOSE();
         FileName = page.highlighted(MenuChoice);
@@ -121,8 +112,7 @@ void FileChooser(platform::Machine& machine, toolbox::WindowStack& windows, tool
         FileName.clear();
         windows.WCLOSE();
         return;
-      case ChooserKey::Other:
-        break;
+      case ChooserKey::Other: break;
     }
     keepInRange(MenuChoice, menu.MenuCount);
   }

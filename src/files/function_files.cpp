@@ -132,14 +132,10 @@ void showReadFailure(platform::Machine& machine, toolbox::WindowStack& windows, 
 
 std::string readFailureReason(const BasicError& e) {
   switch (e.number()) {
-    case platform::error::InputPastEnd:
-      return text("ФАЙЛ ПУСТ");
-    case platform::error::FileNotFound:
-      return text("ФАЙЛ НЕ НАЙДЕН");
-    case platform::error::AccessDenied:
-      return text("НЕТ ДОСТУПА К ФАЙЛУ");
-    default:
-      return text("ФАЙЛ НЕ УДАЕТСЯ ПРОЧИТАТЬ");
+    case platform::error::InputPastEnd: return text("ФАЙЛ ПУСТ");
+    case platform::error::FileNotFound: return text("ФАЙЛ НЕ НАЙДЕН");
+    case platform::error::AccessDenied: return text("НЕТ ДОСТУПА К ФАЙЛУ");
+    default: return text("ФАЙЛ НЕ УДАЕТСЯ ПРОЧИТАТЬ");
   }
 }
 

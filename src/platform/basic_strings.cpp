@@ -126,8 +126,7 @@ void roundDigits(Decimal& number, int keep, Tie tie) {
 
 std::string threeDigitExponent(int exponent) {
   std::string digits = std::to_string(std::abs(exponent));
-  return std::string(exponent < 0 ? "-" : "+") +
-         std::string(3 - std::min<size_t>(3, digits.size()), '0') + digits;
+  return std::string(exponent < 0 ? "-" : "+") + std::string(3 - std::min<size_t>(3, digits.size()), '0') + digits;
 }
 
 constexpr int SignificantDigits = 16;
@@ -193,9 +192,7 @@ std::string numberText(float value) { return numberTextOf(value, "number text of
 
 std::string numberText(int value) { return (value < 0 ? "" : " ") + std::to_string(value); }
 
-std::string numberTextOfDouble(double value) {
-  return numberTextOf(value, "number text of a double");
-}
+std::string numberTextOfDouble(double value) { return numberTextOf(value, "number text of a double"); }
 
 double textToNumber(std::string_view text) {
   std::size_t pos = 0;
@@ -247,8 +244,7 @@ std::string numberByMask(double value) {
     fixed = std::string(leadingZeros, '0') + number.digits;
     fixed.resize(integerDigits + Decimals, '0');
   }
-  std::string text =
-      (negative ? "-" : "") + fixed.substr(0, integerDigits) + "." + fixed.substr(integerDigits);
+  std::string text = (negative ? "-" : "") + fixed.substr(0, integerDigits) + "." + fixed.substr(integerDigits);
   return std::string(6 - text.size(), ' ') + text;
 }
 
@@ -259,10 +255,8 @@ double power(double base, double exponent) {
   if (base == 0 && exponent < 0) {
     throw BasicError(error::DivisionByZero, "power: zero to a negative exponent");
   }
-  const long double result =
-      std::pow(static_cast<long double>(base), static_cast<long double>(exponent));
-  if (std::isfinite(base) && std::isfinite(exponent) &&
-      !(std::fabs(result) <= std::numeric_limits<double>::max())) {
+  const long double result = std::pow(static_cast<long double>(base), static_cast<long double>(exponent));
+  if (std::isfinite(base) && std::isfinite(exponent) && !(std::fabs(result) <= std::numeric_limits<double>::max())) {
     throw BasicError(error::Overflow, "power: result out of range");
   }
   return static_cast<double>(result);

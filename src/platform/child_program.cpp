@@ -391,18 +391,11 @@ class ChildRun {
   void handleEvents(const std::vector<InputEvent>& events) {
     for (const InputEvent& event : events) {
       switch (event.kind) {
-        case InputEvent::Kind::Key:
-          screen_.sendKey(event.key);
-          break;
+        case InputEvent::Kind::Key: screen_.sendKey(event.key); break;
         // The terminal's interrupt character: the line discipline makes it SIGINT.
-        case InputEvent::Kind::CtrlBreak:
-          child_.write("\x03");
-          break;
-        case InputEvent::Kind::Hangup:
-          child_.stop();
-          machine_.endProgram(HangupStatus);
-        case InputEvent::Kind::Resize:
-          break;
+        case InputEvent::Kind::CtrlBreak: child_.write("\x03"); break;
+        case InputEvent::Kind::Hangup: child_.stop(); machine_.endProgram(HangupStatus);
+        case InputEvent::Kind::Resize: break;
       }
     }
     if (!events.empty()) lastActivity_ = Clock::now();

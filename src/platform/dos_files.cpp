@@ -34,20 +34,14 @@ int errorForErrno(int errnoValue) {
   switch (errnoValue) {
     case ENOENT:
     case ENOTDIR:
-    case ENAMETOOLONG:
-      return error::PathNotFound;
-    case EROFS:
-      return error::WriteProtected;
+    case ENAMETOOLONG: return error::PathNotFound;
+    case EROFS: return error::WriteProtected;
     case ENOSPC:
-    case EDQUOT:
-      return DiskFull;
+    case EDQUOT: return DiskFull;
     case EMFILE:
-    case ENFILE:
-      return error::TooManyFiles;
-    case EIO:
-      return error::DiskNotReady;
-    default:
-      return error::AccessDenied;
+    case ENFILE: return error::TooManyFiles;
+    case EIO: return error::DiskNotReady;
+    default: return error::AccessDenied;
   }
 }
 

@@ -160,34 +160,18 @@ void DosInterrupt::call(int interruptNumber, RegisterImage& registers) {
   if (interruptNumber != DosInterruptNumber)
     throw BasicError(error::IllegalFunctionCall, "interrupt " + std::to_string(interruptNumber) + " is not provided");
   switch (registers.high(RegisterImage::AX)) {
-    case 0x19:
-      registers.setLow(RegisterImage::AX, static_cast<std::uint8_t>(HostDriveNumber));
-      break;
-    case 0x47:
-      currentDirectory(registers);
-      break;
-    case 0x0E:
-      selectDisk(registers);
-      break;
-    case 0x3B:
-      changeDirectory(registers);
-      break;
+    case 0x19: registers.setLow(RegisterImage::AX, static_cast<std::uint8_t>(HostDriveNumber)); break;
+    case 0x47: currentDirectory(registers); break;
+    case 0x0E: selectDisk(registers); break;
+    case 0x3B: changeDirectory(registers); break;
     case 0x2F:
       registers[RegisterImage::ES] = transferAddress_.segment;
       registers[RegisterImage::BX] = transferAddress_.offset;
       break;
-    case 0x1A:
-      transferAddress_ = addressIn(registers, RegisterImage::DS, RegisterImage::DX);
-      break;
-    case 0x4E:
-      findFirst(registers);
-      break;
-    case 0x4F:
-      findNext(registers);
-      break;
-    default:
-      fail(registers, dos_error::InvalidFunction);
-      break;
+    case 0x1A: transferAddress_ = addressIn(registers, RegisterImage::DS, RegisterImage::DX); break;
+    case 0x4E: findFirst(registers); break;
+    case 0x4F: findNext(registers); break;
+    default: fail(registers, dos_error::InvalidFunction); break;
   }
 }
 

@@ -215,10 +215,8 @@ std::vector<std::string> assignDosNames(const std::vector<std::string>& hostName
   std::vector<std::size_t> needAlias;
   for (std::size_t i : order) {
     auto shortName = validShortName(hostNames[i]);
-    if (shortName && taken.insert(*shortName).second)
-      dos[i] = *shortName;
-    else
-      needAlias.push_back(i);
+    if (shortName && taken.insert(*shortName).second) dos[i] = *shortName;
+    else needAlias.push_back(i);
   }
   for (std::size_t i : needAlias) {
     for (int n = 1;; ++n) {

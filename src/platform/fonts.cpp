@@ -52,7 +52,9 @@ Font codePageFont(const PsfFont& psf, const std::string& path, std::string& prob
     std::optional<GlyphRows> glyph = glyphOrAlternative(psf, codePoint);
     if (!glyph) glyph = drawMixedBoxGlyph(codePoint, lines, psf.height);
     if (glyph) rows[byte] = *glyph;
-    else addProblem(problems, "font " + path + " has no glyph for byte " + hex(byte, 2) + " (U+" + hex(codePoint, 4) + ")");
+    else
+      addProblem(problems,
+                 "font " + path + " has no glyph for byte " + hex(byte, 2) + " (U+" + hex(codePoint, 4) + ")");
   }
   return Font(psf.height, rows);
 }

@@ -88,9 +88,12 @@ IndexedImage cellQuarters(const IndexedImage& image, int cellHeight) {
         for (int x = left; x < right; ++x) ++count[image.at(x, y) & 15];
       int colour = 0;
       for (int c = 1; c < 16; ++c)
-        if (count[static_cast<std::size_t>(c)] > 0 && (colour == 0 || count[static_cast<std::size_t>(c)] > count[static_cast<std::size_t>(colour)])) colour = c;
+        if (count[static_cast<std::size_t>(c)] > 0 &&
+            (colour == 0 || count[static_cast<std::size_t>(c)] > count[static_cast<std::size_t>(colour)]))
+          colour = c;
       for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) out.pixels[static_cast<std::size_t>(y * image.width + x)] = static_cast<std::uint8_t>(colour);
+        for (int x = left; x < right; ++x)
+          out.pixels[static_cast<std::size_t>(y * image.width + x)] = static_cast<std::uint8_t>(colour);
     }
   }
   return out;
@@ -299,7 +302,9 @@ void GraphicsPresenter::setCellSize(int cellWidth, int cellHeight) {
   cellHeight_ = height;
 }
 
-int GraphicsPresenter::pictureRows(int terminalRows) const { return terminalRows > ScreenRows ? ScreenRows : ScreenRows - 1; }
+int GraphicsPresenter::pictureRows(int terminalRows) const {
+  return terminalRows > ScreenRows ? ScreenRows : ScreenRows - 1;
+}
 
 GraphicsPresenter::Snapshot GraphicsPresenter::snapshotOf(const GraphicsScreen& screen, int rows) const {
   return Snapshot{screen.mode(), screen.pixels(), screen.palette(), rows};
@@ -374,7 +379,8 @@ std::string GraphicsPresenter::pictureUpdate(const GraphicsScreen& screen, int t
 
 std::string GraphicsPresenter::encodePicture(const GraphicsScreen& screen, int rows) {
   const auto colours = screenColours(screen);
-  const IndexedImage scaled = scaleByWholePixels(indexedImageOf(screen), ScreenColumns * cellWidth_, rows * cellHeight_);
+  const IndexedImage scaled =
+      scaleByWholePixels(indexedImageOf(screen), ScreenColumns * cellWidth_, rows * cellHeight_);
   if (choice_.method == GraphicsMethod::Sixel) {
     std::string sixel = encodeSixel(scaled, colours);
     return choice_.tmuxPassthrough ? tmuxPassthrough(sixel) : sixel;

@@ -40,8 +40,8 @@ bool answersComplete(std::string_view bytes);
 struct GraphicsHints {
   std::string requested;  // STABCRIT_GRAPHICS: sixel, kitty, mosaic or empty
   bool insideTmux = false;
-  std::string term;         // TERM
-  std::string termProgram;  // TERM_PROGRAM
+  std::string term;          // TERM
+  std::string termProgram;   // TERM_PROGRAM
   bool kittyWindow = false;  // KITTY_WINDOW_ID is set
   std::optional<std::string> deviceAttributes;
   bool chafaKnowsKitty = false;  // chafa's terminal database recognises the terminal
@@ -117,8 +117,8 @@ class GraphicsPresenter {
   int cellWidth_ = 0;
   int cellHeight_ = 0;
   std::unique_ptr<Chafa> chafa_;
-  std::optional<Snapshot> mosaicOf_;  // what `mosaic_` was computed from
-  CellGrid mosaic_;                   // 25 x 80
+  std::optional<Snapshot> mosaicOf_;   // what `mosaic_` was computed from
+  CellGrid mosaic_;                    // 25 x 80
   std::optional<Snapshot> pictureOf_;  // what the terminal's picture shows
   bool kittyPictureShown_ = false;
 };

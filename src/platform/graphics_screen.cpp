@@ -121,8 +121,7 @@ void GraphicsScreen::plot(std::int64_t x, std::int64_t y, std::uint8_t colour) {
 // share of the way; only the steps whose major coordinate lies on the screen
 // are walked, so a line that runs far off the screen costs no more than one
 // across it, and the pixels drawn are exactly those of the unclipped line.
-void GraphicsScreen::drawLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-                              std::uint8_t colour) {
+void GraphicsScreen::drawLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, std::uint8_t colour) {
   std::int64_t dx = std::abs(x2 - x1);
   std::int64_t dy = std::abs(y2 - y1);
   int sx = x2 >= x1 ? 1 : -1;

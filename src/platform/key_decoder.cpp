@@ -68,16 +68,30 @@ std::optional<DecodedInput> functionKey(int number) {
 
 std::optional<DecodedInput> decodeKeyCode(std::uint32_t code, std::string_view name) {
   switch (code) {
-    case KEY_UP: case KEY_SR: return key(extendedKey(scan::Up));
-    case KEY_DOWN: case KEY_SF: return key(extendedKey(scan::Down));
-    case KEY_LEFT: case KEY_SLEFT: return key(extendedKey(scan::Left));
-    case KEY_RIGHT: case KEY_SRIGHT: return key(extendedKey(scan::Right));
-    case KEY_HOME: case KEY_SHOME: case KEY_A1: return key(extendedKey(scan::Home));
-    case KEY_END: case KEY_SEND: case KEY_C1: return key(extendedKey(scan::End));
-    case KEY_PPAGE: case KEY_SPREVIOUS: case KEY_A3: return key(extendedKey(scan::PgUp));
-    case KEY_NPAGE: case KEY_SNEXT: case KEY_C3: return key(extendedKey(scan::PgDn));
-    case KEY_IC: case KEY_SIC: return key(extendedKey(scan::Ins));
-    case KEY_DC: case KEY_SDC: return key(extendedKey(scan::Del));
+    case KEY_UP:
+    case KEY_SR: return key(extendedKey(scan::Up));
+    case KEY_DOWN:
+    case KEY_SF: return key(extendedKey(scan::Down));
+    case KEY_LEFT:
+    case KEY_SLEFT: return key(extendedKey(scan::Left));
+    case KEY_RIGHT:
+    case KEY_SRIGHT: return key(extendedKey(scan::Right));
+    case KEY_HOME:
+    case KEY_SHOME:
+    case KEY_A1: return key(extendedKey(scan::Home));
+    case KEY_END:
+    case KEY_SEND:
+    case KEY_C1: return key(extendedKey(scan::End));
+    case KEY_PPAGE:
+    case KEY_SPREVIOUS:
+    case KEY_A3: return key(extendedKey(scan::PgUp));
+    case KEY_NPAGE:
+    case KEY_SNEXT:
+    case KEY_C3: return key(extendedKey(scan::PgDn));
+    case KEY_IC:
+    case KEY_SIC: return key(extendedKey(scan::Ins));
+    case KEY_DC:
+    case KEY_SDC: return key(extendedKey(scan::Del));
     case KEY_ENTER: return key(ordinaryKey(13));
     case KEY_BACKSPACE: return key(ordinaryKey(8));
     case KEY_BTAB: return key(extendedKey(15));
@@ -94,8 +108,10 @@ std::optional<DecodedInput> decodeCharacter(std::uint32_t ch) {
   switch (ch) {
     case 0: return key(extendedKey(3));  // Ctrl+@ as the PC reports it
     case 3: return event(DecodedInput::Kind::CtrlBreak);
-    case '\r': case '\n': return key(ordinaryKey(13));
-    case 8: case 127: return key(ordinaryKey(8));
+    case '\r':
+    case '\n': return key(ordinaryKey(13));
+    case 8:
+    case 127: return key(ordinaryKey(8));
     default: break;
   }
   if (ch < 0x20) return key(ordinaryKey(static_cast<std::uint8_t>(ch)));

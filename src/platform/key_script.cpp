@@ -12,17 +12,24 @@ InputEvent keyEvent(KeyStroke key) { return InputEvent{InputEvent::Kind::Key, ke
 
 const std::map<std::string, InputEvent, std::less<>>& namedKeys() {
   static const std::map<std::string, InputEvent, std::less<>> keys = [] {
-    std::map<std::string, InputEvent, std::less<>> k{
-        {"<Enter>", keyEvent(ordinaryKey(13))},       {"<Esc>", keyEvent(ordinaryKey(27))},
-        {"<Bksp>", keyEvent(ordinaryKey(8))},         {"<Tab>", keyEvent(ordinaryKey(9))},
-        {"<Space>", keyEvent(ordinaryKey(32))},       {"<Up>", keyEvent(extendedKey(scan::Up))},
-        {"<Down>", keyEvent(extendedKey(scan::Down))}, {"<Left>", keyEvent(extendedKey(scan::Left))},
-        {"<Right>", keyEvent(extendedKey(scan::Right))}, {"<Home>", keyEvent(extendedKey(scan::Home))},
-        {"<End>", keyEvent(extendedKey(scan::End))},  {"<PgUp>", keyEvent(extendedKey(scan::PgUp))},
-        {"<PgDn>", keyEvent(extendedKey(scan::PgDn))}, {"<Ins>", keyEvent(extendedKey(scan::Ins))},
-        {"<Del>", keyEvent(extendedKey(scan::Del))},
-        {"<CtrlBreak>", InputEvent{InputEvent::Kind::CtrlBreak, {}}},
-        {"<F11>", keyEvent(extendedKey(scan::F11))},  {"<F12>", keyEvent(extendedKey(scan::F12))}};
+    std::map<std::string, InputEvent, std::less<>> k{{"<Enter>", keyEvent(ordinaryKey(13))},
+                                                     {"<Esc>", keyEvent(ordinaryKey(27))},
+                                                     {"<Bksp>", keyEvent(ordinaryKey(8))},
+                                                     {"<Tab>", keyEvent(ordinaryKey(9))},
+                                                     {"<Space>", keyEvent(ordinaryKey(32))},
+                                                     {"<Up>", keyEvent(extendedKey(scan::Up))},
+                                                     {"<Down>", keyEvent(extendedKey(scan::Down))},
+                                                     {"<Left>", keyEvent(extendedKey(scan::Left))},
+                                                     {"<Right>", keyEvent(extendedKey(scan::Right))},
+                                                     {"<Home>", keyEvent(extendedKey(scan::Home))},
+                                                     {"<End>", keyEvent(extendedKey(scan::End))},
+                                                     {"<PgUp>", keyEvent(extendedKey(scan::PgUp))},
+                                                     {"<PgDn>", keyEvent(extendedKey(scan::PgDn))},
+                                                     {"<Ins>", keyEvent(extendedKey(scan::Ins))},
+                                                     {"<Del>", keyEvent(extendedKey(scan::Del))},
+                                                     {"<CtrlBreak>", InputEvent{InputEvent::Kind::CtrlBreak, {}}},
+                                                     {"<F11>", keyEvent(extendedKey(scan::F11))},
+                                                     {"<F12>", keyEvent(extendedKey(scan::F12))}};
     for (int f = 1; f <= 10; ++f)
       k.emplace("<F" + std::to_string(f) + ">", keyEvent(extendedKey(static_cast<std::uint8_t>(scan::F1 + f - 1))));
     return k;

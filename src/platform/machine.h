@@ -85,9 +85,9 @@ class Machine {
   void enableKeyTrap(int key, std::function<void()> handler);
 
   // --- keyboard ------------------------------------------------------------
-  bool keyAvailable();                     // a step boundary; never waits
-  std::string inkey();                     // non-waiting read: "", one char, or "\0" + scan
-  std::string waitKeys(int count);         // waiting read without echo
+  bool keyAvailable();                             // a step boundary; never waits
+  std::string inkey();                             // non-waiting read: "", one char, or "\0" + scan
+  std::string waitKeys(int count);                 // waiting read without echo
   std::string lineInput(std::string_view prompt);  // prompt + "? ", one field
   // Blocks (without using the processor) until a keystroke is waiting; trap
   // handlers run meanwhile. The loops that wait for a key call this.

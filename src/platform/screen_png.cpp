@@ -32,8 +32,7 @@ void putPixel(RgbImage& image, int x, int y, Rgb colour) {
   p[2] = colour.b;
 }
 
-void drawTextCell(RgbImage& image, int row, int column, std::uint8_t ch, std::uint8_t attribute,
-                  const Font& font) {
+void drawTextCell(RgbImage& image, int row, int column, std::uint8_t ch, std::uint8_t attribute, const Font& font) {
   Rgb foreground = standardColour(attribute & 15);
   Rgb background = standardColour((attribute >> 4) & 7);
   for (int y = 0; y < TextCellHeight; ++y) {

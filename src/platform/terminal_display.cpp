@@ -50,7 +50,8 @@ TerminalCell textCell(std::uint8_t ch, std::uint8_t attribute) {
 
 TerminalFrame borderFrame(int rows, int columns, int borderColour) {
   TerminalFrame frame;
-  frame.grid = CellGrid(rows, columns, TerminalCell{U' ', 7, static_cast<std::uint8_t>(borderColour & 15), false, false});
+  frame.grid =
+      CellGrid(rows, columns, TerminalCell{U' ', 7, static_cast<std::uint8_t>(borderColour & 15), false, false});
   return frame;
 }
 
@@ -304,8 +305,8 @@ bool TerminalDisplay::open(std::string& problem) {
   screen_ = nullOutput_ ? newterm(nullptr, nullOutput_, stdin) : nullptr;
   if (screen_ == nullptr) {
     const char* term = std::getenv("TERM");
-    problem = std::string("stabcrit: the terminal type TERM=") + (term ? term : "(not set)") +
-              " is not known to terminfo";
+    problem =
+        std::string("stabcrit: the terminal type TERM=") + (term ? term : "(not set)") + " is not known to terminfo";
     giveBack(nullptr);
     return false;
   }
@@ -337,7 +338,8 @@ bool TerminalDisplay::open(std::string& problem) {
   // What was on the terminal goes up into its scroll-back rather than being
   // erased; then the screen starts clean.
   std::string start = keypadOn_;
-  if (size_.rows > 0) start += "\x1b[" + std::to_string(size_.rows) + ";1H" + std::string(static_cast<std::size_t>(size_.rows), '\n');
+  if (size_.rows > 0)
+    start += "\x1b[" + std::to_string(size_.rows) + ";1H" + std::string(static_cast<std::size_t>(size_.rows), '\n');
   writeAll(STDOUT_FILENO, start);
   writer_->invalidate();
   return true;

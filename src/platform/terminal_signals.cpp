@@ -34,7 +34,8 @@ void setFlags(int fd) {
 
 TerminalSignals::TerminalSignals() {
   int fds[2];
-  if (pipe(fds) != 0) throw std::runtime_error(std::string("terminal display: cannot create the signal pipe: ") + std::strerror(errno));
+  if (pipe(fds) != 0)
+    throw std::runtime_error(std::string("terminal display: cannot create the signal pipe: ") + std::strerror(errno));
   readFd_ = fds[0];
   writeFd_ = fds[1];
   setFlags(readFd_);

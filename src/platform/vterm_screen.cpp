@@ -52,8 +52,7 @@ int ansiToPc(int ansi) { return ((ansi & 1) << 2) | (ansi & 2) | ((ansi & 4) >> 
 // The PC colour of a pen colour, or -1 for the terminal's default colour.
 int pcColour(const TerminalColour& colour, int count) {
   switch (colour.kind) {
-    case TerminalColour::Kind::Default:
-      return -1;
+    case TerminalColour::Kind::Default: return -1;
     case TerminalColour::Kind::Indexed:
       if (colour.index < 16) return pcColourOfIndex(colour.index) % count;
       {
@@ -61,8 +60,7 @@ int pcColour(const TerminalColour& colour, int count) {
         return nearestPcColour(static_cast<std::uint8_t>(rgb.red), static_cast<std::uint8_t>(rgb.green),
                                static_cast<std::uint8_t>(rgb.blue), count);
       }
-    case TerminalColour::Kind::Rgb:
-      return nearestPcColour(colour.red, colour.green, colour.blue, count);
+    case TerminalColour::Kind::Rgb: return nearestPcColour(colour.red, colour.green, colour.blue, count);
   }
   return -1;
 }
@@ -197,23 +195,12 @@ struct VtermScreen::Callbacks {
   static int setpenattr(VTermAttr attribute, VTermValue* value, void* user) {
     TerminalPen& pen = self(user).pen_;
     switch (attribute) {
-      case VTERM_ATTR_BOLD:
-        pen.bold = value->boolean != 0;
-        break;
-      case VTERM_ATTR_BLINK:
-        pen.blink = value->boolean != 0;
-        break;
-      case VTERM_ATTR_REVERSE:
-        pen.reverse = value->boolean != 0;
-        break;
-      case VTERM_ATTR_FOREGROUND:
-        pen.foreground = terminalColour(value->color);
-        break;
-      case VTERM_ATTR_BACKGROUND:
-        pen.background = terminalColour(value->color);
-        break;
-      default:
-        break;  // underline, italic, fonts: the PC text screen has none
+      case VTERM_ATTR_BOLD: pen.bold = value->boolean != 0; break;
+      case VTERM_ATTR_BLINK: pen.blink = value->boolean != 0; break;
+      case VTERM_ATTR_REVERSE: pen.reverse = value->boolean != 0; break;
+      case VTERM_ATTR_FOREGROUND: pen.foreground = terminalColour(value->color); break;
+      case VTERM_ATTR_BACKGROUND: pen.background = terminalColour(value->color); break;
+      default: break;  // underline, italic, fonts: the PC text screen has none
     }
     return 1;
   }

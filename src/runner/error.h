@@ -11,16 +11,16 @@ enum class ErrorCode {
   DivisionByZero,
   Overflow,
   IllegalFunctionCall,
-  UndefinedFunction,     // detail: the FN name, "FNQ"
-  UndefinedLineNumber,   // detail: the missing line number
+  UndefinedFunction,    // detail: the FN name, "FNQ"
+  UndefinedLineNumber,  // detail: the missing line number
   NextWithoutFor,
   ForWithoutNext,
   ReturnWithoutGosub,
-  OutOfMemory,           // FN calls or GOSUBs nested too deeply
+  OutOfMemory,  // FN calls or GOSUBs nested too deeply
   ExpressionTooComplex,
   TypeMismatch,
   BadFileNumber,
-  BadFileName,           // detail: the name as written
+  BadFileName,  // detail: the name as written
   BadFileMode,
   FileNotFound,
   FileAlreadyOpen,
@@ -28,7 +28,7 @@ enum class ErrorCode {
   PathFileAccessError,
   DiskFull,
   DeviceIoError,
-  DirectStatementInFile, // detail: where in the text
+  DirectStatementInFile,  // detail: where in the text
   StepLimitReached,
   StatementAfterDefinition,  // a DEF FN line holds only the definition
 };

@@ -166,9 +166,15 @@ bool evaluate(Session& session, int expression, const Number* parameters, Number
       case Op::Variable: r = session.variables[static_cast<std::size_t>(in.index)]; break;
       case Op::Parameter: r = parameters[in.index]; break;
       case Op::Negate: r = -left(); break;
-      case Op::Add: if (!checked(session, left() + right(), r)) return false; break;
-      case Op::Subtract: if (!checked(session, left() - right(), r)) return false; break;
-      case Op::Multiply: if (!checked(session, left() * right(), r)) return false; break;
+      case Op::Add:
+        if (!checked(session, left() + right(), r)) return false;
+        break;
+      case Op::Subtract:
+        if (!checked(session, left() - right(), r)) return false;
+        break;
+      case Op::Multiply:
+        if (!checked(session, left() * right(), r)) return false;
+        break;
       case Op::Divide:
         // GW-BASIC reports a division by zero and goes on with the largest
         // number; a work program's samples would then be silently wrong, so
@@ -176,8 +182,13 @@ bool evaluate(Session& session, int expression, const Number* parameters, Number
         if (right() == 0) return failWith(session, ErrorCode::DivisionByZero);
         if (!checked(session, left() / right(), r)) return false;
         break;
-      case Op::Power: if (!power(session, left(), right(), r)) return false; break;
-      case Op::IntegerDivide: case Op::Modulo: case Op::And: case Op::Or:
+      case Op::Power:
+        if (!power(session, left(), right(), r)) return false;
+        break;
+      case Op::IntegerDivide:
+      case Op::Modulo:
+      case Op::And:
+      case Op::Or:
         if (!integerOperation(session, in.op, left(), right(), r)) return false;
         break;
       case Op::Equal: r = left() == right() ? -1 : 0; break;

@@ -27,7 +27,7 @@ struct Session {
   std::vector<int> definitionOf;  // per FN slot: the definition in force, -1 before its DEF ran
   FileTable* files = nullptr;     // for EOF(); null when nothing can be open
   int callDepth = 0;
-  std::optional<Fault> fault;     // set when evaluate or callFunction return false
+  std::optional<Fault> fault;  // set when evaluate or callFunction return false
 };
 
 // Rounds to single precision; false when the value is beyond its range.

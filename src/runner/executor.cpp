@@ -23,16 +23,16 @@ struct ControlRecord {
   float step = 0;
 };
 
-bool loopGoesOn(float value, float limit, float step) {
-  return std::signbit(step) ? value >= limit : value <= limit;
-}
+bool loopGoesOn(float value, float limit, float step) { return std::signbit(step) ? value >= limit : value <= limit; }
 
 enum class Flow { Next, Jump, Stop, Fail };
 
 class Execution {
  public:
   Execution(const Program& program, Environment& environment)
-      : program_(program), environment_(environment), session_(program, Precision::Single),
+      : program_(program),
+        environment_(environment),
+        session_(program, Precision::Single),
         files_(environment.directory) {
     session_.files = &files_;
   }
@@ -233,8 +233,7 @@ Flow Execution::execute(const ReturnFromSubroutine&) {
 Flow Execution::execute(const OpenFile& s) {
   int number = 0;
   if (!integerValue(s.number, number)) return Flow::Fail;
-  if (auto fault = files_.open(number, program_.strings[static_cast<std::size_t>(s.name)], s.mode))
-    return fail(fault);
+  if (auto fault = files_.open(number, program_.strings[static_cast<std::size_t>(s.name)], s.mode)) return fail(fault);
   return Flow::Next;
 }
 
@@ -292,9 +291,7 @@ Flow Execution::execute(const PrintLine& s) {
         ok = printText(file, formatNumber(number) + " ");
         break;
       }
-      case PrintItem::Kind::Text:
-        ok = printText(file, program_.strings[static_cast<std::size_t>(item.index)]);
-        break;
+      case PrintItem::Kind::Text: ok = printText(file, program_.strings[static_cast<std::size_t>(item.index)]); break;
       case PrintItem::Kind::Comma: {
         int column = printColumn(file);
         ok = printText(file, std::string(static_cast<std::size_t>(PrintZone - column % PrintZone), ' '));
@@ -304,8 +301,8 @@ Flow Execution::execute(const PrintLine& s) {
     }
     if (!ok) return Flow::Fail;
   }
-  bool keepsLine = !s.items.empty() && s.items.back().kind != PrintItem::Kind::Value &&
-              s.items.back().kind != PrintItem::Kind::Text;
+  bool keepsLine =
+      !s.items.empty() && s.items.back().kind != PrintItem::Kind::Value && s.items.back().kind != PrintItem::Kind::Text;
   if (!keepsLine && !printLineEnd(file)) return Flow::Fail;
   return Flow::Next;
 }

@@ -7,8 +7,15 @@ namespace stabcrit::runner {
 
 std::span<const FunctionSignature> workProgramFunctions() {
   static const std::array<FunctionSignature, 9> Functions{{
-      {"FNA", 1}, {"FNB", 1}, {"FNC", 1}, {"FND", 1}, {"FNU1", 1},
-      {"FNU2", 1}, {"FNU3", 1}, {"FNY", 1}, {"FNZ", 1},
+      {"FNA", 1},
+      {"FNB", 1},
+      {"FNC", 1},
+      {"FND", 1},
+      {"FNU1", 1},
+      {"FNU2", 1},
+      {"FNU3", 1},
+      {"FNY", 1},
+      {"FNZ", 1},
   }};
   return Functions;
 }

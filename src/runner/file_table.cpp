@@ -1,8 +1,9 @@
 #include "runner/file_table.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "runner/file_names.h"
 #include "runner/number_text.h"
@@ -126,8 +127,7 @@ std::optional<Fault> FileTable::checkWritable(int number) const {
 std::optional<Fault> FileTable::write(int number, std::string_view text) {
   if (auto fault = checkWritable(number)) return fault;
   OpenFile& file = *find(number);
-  if (std::fwrite(text.data(), 1, text.size(), file.stream.get()) != text.size())
-    return faultOf(writeErrorCode(errno));
+  if (std::fwrite(text.data(), 1, text.size(), file.stream.get()) != text.size()) return faultOf(writeErrorCode(errno));
   std::size_t lastLineEnd = text.find_last_of('\n');
   if (lastLineEnd == std::string_view::npos) file.column += static_cast<int>(text.size());
   else file.column = static_cast<int>(text.size() - lastLineEnd - 1);

@@ -16,8 +16,7 @@ std::string formatNumber(float value) {
   std::string out(1, value < 0 ? '-' : ' ');
   if (value == 0) return out + "0";  // also -0
   char buffer[32];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                              std::chars_format::scientific);
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
   std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
   // text is "d[.ddd]e±XX": the digits and the power of ten of the first one.
   std::size_t e = text.find('e');
@@ -68,8 +67,7 @@ double readLeadingNumber(std::string_view text) {
   double value = 0;
   auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
   (void)ptr;
-  if (ec == std::errc::result_out_of_range)
-    value = number.find("e-") != std::string::npos ? 0.0 : HUGE_VAL;
+  if (ec == std::errc::result_out_of_range) value = number.find("e-") != std::string::npos ? 0.0 : HUGE_VAL;
   return negative ? -value : value;
 }
 

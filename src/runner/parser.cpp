@@ -68,8 +68,7 @@ bool Parser::expect(Keyword keyword) { return accept(keyword) || failHere(); }
 
 bool Parser::atStatementEnd() {
   const Token& t = scanner_->peek();
-  return t.kind == TokenKind::End || t.kind == TokenKind::Remark || isSymbol(t, ":") ||
-         isKeyword(t, Keyword::Else);
+  return t.kind == TokenKind::End || t.kind == TokenKind::Remark || isSymbol(t, ":") || isKeyword(t, Keyword::Else);
 }
 
 int Parser::popOperand() {
@@ -85,8 +84,13 @@ void Parser::emit(Op op, std::int32_t index, std::uint8_t count, double value) {
   Instruction in{op, count, index, 0, 0, value};
   std::vector<std::int32_t> arguments;
   switch (op) {
-    case Op::Constant: case Op::Variable: case Op::Parameter: break;
-    case Op::Negate: case Op::Not: case Op::Builtin: case Op::EndOfFile: in.left = popOperand(); break;
+    case Op::Constant:
+    case Op::Variable:
+    case Op::Parameter: break;
+    case Op::Negate:
+    case Op::Not:
+    case Op::Builtin:
+    case Op::EndOfFile: in.left = popOperand(); break;
     case Op::CallFunction:
       arguments.resize(count);
       for (int k = count - 1; k >= 0; --k) arguments[static_cast<std::size_t>(k)] = popOperand();
@@ -173,8 +177,7 @@ std::optional<Error> Parser::parseLine(int lineNumber, std::string_view text, in
   return toError(lineNumber);
 }
 
-std::optional<Error> Parser::parseLoneExpression(std::string_view text,
-                                                 std::span<const FunctionSignature> functions) {
+std::optional<Error> Parser::parseLoneExpression(std::string_view text, std::span<const FunctionSignature> functions) {
   Scanner scanner(text);
   scanner_ = &scanner;
   nesting_ = 0;
@@ -245,7 +248,8 @@ bool Parser::parseStatement() {
     case Keyword::Close: return parseClose();
     case Keyword::Print: return parsePrint();
     case Keyword::Input: return parseInput();
-    case Keyword::End: case Keyword::System: addStatement(EndProgram{}); return true;
+    case Keyword::End:
+    case Keyword::System: addStatement(EndProgram{}); return true;
     case Keyword::Color: return parseColor();
     case Keyword::Cls: addStatement(ClearScreen{}); return true;
     default: return fail(ErrorCode::SyntaxError, column);
@@ -306,8 +310,7 @@ bool Parser::parseFor() {
   std::string name;
   if (!takeVariableName(name)) return false;
   int start = 0, limit = 0, step = -1;
-  if (!expect("=") || !parseExpression(start) || !expect(Keyword::To) || !parseExpression(limit))
-    return false;
+  if (!expect("=") || !parseExpression(start) || !expect(Keyword::To) || !parseExpression(limit)) return false;
   if (accept(Keyword::Step) && !parseExpression(step)) return false;
   addStatement(ForLoop{variableSlot(name), start, limit, step});
   return true;
@@ -367,8 +370,7 @@ bool Parser::parseIf() {
 // line := digits (0 to 65529)
 bool Parser::parseLineNumber(int& lineNumber) {
   const Token& t = scanner_->peek();
-  if (t.kind != TokenKind::Number || t.value != std::floor(t.value) || t.value > MaxLineNumber)
-    return failHere();
+  if (t.kind != TokenKind::Number || t.value != std::floor(t.value) || t.value > MaxLineNumber) return failHere();
   lineNumber = static_cast<int>(scanner_->next().value);
   return true;
 }
@@ -460,8 +462,7 @@ bool Parser::parseColor() {
   SetColor color;
   int* fields[] = {&color.foreground, &color.background, &color.border};
   for (int i = 0; i < 3; ++i) {
-    if (!atStatementEnd() && !isSymbol(scanner_->peek(), ",") && !parseExpression(*fields[i]))
-      return false;
+    if (!atStatementEnd() && !isSymbol(scanner_->peek(), ",") && !parseExpression(*fields[i])) return false;
     if (i < 2 && !accept(",")) break;
   }
   addStatement(color);
@@ -635,10 +636,8 @@ bool Parser::parsePrimary() {
       emit(Op::Variable, variableSlot(name));
       return true;
     }
-    case TokenKind::Function:
-      return parseFunctionCall(scanner_->next().text, column);
-    case TokenKind::String:
-      return fail(ErrorCode::TypeMismatch, column);
+    case TokenKind::Function: return parseFunctionCall(scanner_->next().text, column);
+    case TokenKind::String: return fail(ErrorCode::TypeMismatch, column);
     case TokenKind::Keyword:
       if (t.keyword == Keyword::Fn) {
         scanner_->next();
@@ -651,8 +650,7 @@ bool Parser::parsePrimary() {
     case TokenKind::Symbol:
       if (t.text == "(") return parseParenthesized();
       return failHere();
-    default:
-      return failHere();
+    default: return failHere();
   }
 }
 

@@ -26,8 +26,7 @@ class Parser {
   std::optional<Error> parseLine(int lineNumber, std::string_view text, int base);
 
   // Compiles text as one whole expression calling only the given functions.
-  std::optional<Error> parseLoneExpression(std::string_view text,
-                                           std::span<const FunctionSignature> functions);
+  std::optional<Error> parseLoneExpression(std::string_view text, std::span<const FunctionSignature> functions);
 
  private:
   struct Failure {
@@ -91,8 +90,8 @@ class Parser {
   Program& program_;
   Scanner* scanner_ = nullptr;
   int line_ = 0;
-  int code_ = -1;  // index of the expression being emitted into
-  std::vector<int> operands_;  // values waiting for their operator, as in postfix order
+  int code_ = -1;                                // index of the expression being emitted into
+  std::vector<int> operands_;                    // values waiting for their operator, as in postfix order
   std::unordered_map<std::string, int> values_;  // instruction -> its value, for reuse
   bool tooComplex_ = false;
   int nesting_ = 0;

@@ -37,7 +37,7 @@ enum class Op : std::uint8_t {
   Greater,
   LessEqual,
   GreaterEqual,
-  Not,           // of left
+  Not,  // of left
   And,
   Or,
   Builtin,       // index: a Builtin value, applied to left
@@ -52,15 +52,15 @@ struct Instruction {
   Op op;
   std::uint8_t count = 0;
   std::int32_t index = 0;
-  std::int32_t left = 0;   // operands: indices of earlier instructions
+  std::int32_t left = 0;  // operands: indices of earlier instructions
   std::int32_t right = 0;
   double value = 0;
 };
 
 struct Expression {
-  std::vector<Instruction> code;       // instruction i computes value i
-  std::vector<std::int32_t> arguments; // argument values of the function calls
-  std::int32_t result = 0;             // the value that is the expression's
+  std::vector<Instruction> code;        // instruction i computes value i
+  std::vector<std::int32_t> arguments;  // argument values of the function calls
+  std::int32_t result = 0;              // the value that is the expression's
 };
 
 // One DEF FN statement's function: its body is evaluated with the arguments as
@@ -76,26 +76,44 @@ enum class FileMode : std::uint8_t { Output, Input, Append };
 
 // Statement forms. Indices name entries of Program's tables; a statement
 // target is an index into Program::statements.
-struct Assign { int variable; int value; };
-struct DefineFunction { int definition; };
+struct Assign {
+  int variable;
+  int value;
+};
+struct DefineFunction {
+  int definition;
+};
 struct ForLoop {
   int variable;
   int start;
   int limit;
-  int step;        // expression, or -1 for a step of 1
-  int skipTo = -1; // statement after the matching NEXT; -1: there is none
+  int step;         // expression, or -1 for a step of 1
+  int skipTo = -1;  // statement after the matching NEXT; -1: there is none
 };
-struct NextLoop { int variable; };  // -1: the innermost loop
-struct IfThen { int condition; int elseTarget; };
-struct Jump { int target; };        // from the end of a THEN part past its ELSE part
+struct NextLoop {
+  int variable;
+};  // -1: the innermost loop
+struct IfThen {
+  int condition;
+  int elseTarget;
+};
+struct Jump {
+  int target;
+};  // from the end of a THEN part past its ELSE part
 struct GotoLine {
   int lineNumber;
-  bool subroutine;   // GOSUB
-  int target = -1;   // -1: no such line
+  bool subroutine;  // GOSUB
+  int target = -1;  // -1: no such line
 };
 struct ReturnFromSubroutine {};
-struct OpenFile { int name; FileMode mode; int number; };  // name: string index
-struct CloseFiles { std::vector<int> numbers; };          // empty: all files
+struct OpenFile {
+  int name;
+  FileMode mode;
+  int number;
+};  // name: string index
+struct CloseFiles {
+  std::vector<int> numbers;
+};  // empty: all files
 struct PrintItem {
   enum class Kind : std::uint8_t { Value, Text, Comma, Semicolon } kind;
   int index = -1;  // expression or string
@@ -104,15 +122,19 @@ struct PrintLine {
   int file = -1;  // file number expression, -1: the screen
   std::vector<PrintItem> items;
 };
-struct InputFile { int file; std::vector<int> variables; };
+struct InputFile {
+  int file;
+  std::vector<int> variables;
+};
 struct EndProgram {};
-struct SetColor { int foreground = -1, background = -1, border = -1; };  // -1: not given
+struct SetColor {
+  int foreground = -1, background = -1, border = -1;
+};  // -1: not given
 struct ClearScreen {};
 
 using StatementBody =
-    std::variant<Assign, DefineFunction, ForLoop, NextLoop, IfThen, Jump, GotoLine,
-                 ReturnFromSubroutine, OpenFile, CloseFiles, PrintLine, InputFile, EndProgram,
-                 SetColor, ClearScreen>;
+    std::variant<Assign, DefineFunction, ForLoop, NextLoop, IfThen, Jump, GotoLine, ReturnFromSubroutine, OpenFile,
+                 CloseFiles, PrintLine, InputFile, EndProgram, SetColor, ClearScreen>;
 
 struct Statement {
   int line = 0;  // BASIC line number

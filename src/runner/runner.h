@@ -83,8 +83,7 @@ class Console {
   virtual void print(std::string_view text) = 0;
   // Arguments left out of the COLOR statement are nullopt. Values are checked:
   // foreground 0-31 (16-31 blink), background and border 0-15.
-  virtual void color(std::optional<int> foreground, std::optional<int> background,
-                     std::optional<int> border) = 0;
+  virtual void color(std::optional<int> foreground, std::optional<int> background, std::optional<int> border) = 0;
   virtual void clear() = 0;
 };
 
@@ -114,8 +113,7 @@ std::span<const FunctionSignature> workProgramFunctions();
 // Checks that text is one whole expression in the runner's syntax, as it will
 // stand after "DEF FNU(X)=": calls only to the given functions with the right
 // number of arguments. The error's column is 1-based within text; it has no line.
-std::optional<Error> checkExpression(std::string_view text,
-                                     std::span<const FunctionSignature> functions);
+std::optional<Error> checkExpression(std::string_view text, std::span<const FunctionSignature> functions);
 
 enum class Precision {
   Single,  // as the program runs: arguments and results of FN rounded to single

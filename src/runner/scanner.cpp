@@ -15,26 +15,21 @@ struct KeywordName {
 };
 
 constexpr std::array<KeywordName, 40> Keywords{{
-    {"LET", Keyword::Let},       {"DEF", Keyword::Def},       {"FN", Keyword::Fn},
-    {"FOR", Keyword::For},       {"TO", Keyword::To},         {"STEP", Keyword::Step},
-    {"NEXT", Keyword::Next},     {"IF", Keyword::If},         {"THEN", Keyword::Then},
-    {"ELSE", Keyword::Else},     {"GOTO", Keyword::Goto},     {"GOSUB", Keyword::Gosub},
-    {"RETURN", Keyword::Return}, {"OPEN", Keyword::Open},     {"OUTPUT", Keyword::Output},
-    {"INPUT", Keyword::Input},   {"APPEND", Keyword::Append}, {"AS", Keyword::As},
-    {"PRINT", Keyword::Print},   {"CLOSE", Keyword::Close},   {"END", Keyword::End},
-    {"SYSTEM", Keyword::System}, {"COLOR", Keyword::Color},   {"CLS", Keyword::Cls},
-    {"NOT", Keyword::Not},       {"AND", Keyword::And},       {"OR", Keyword::Or},
-    {"MOD", Keyword::Mod},       {"SIN", Keyword::Sin},       {"COS", Keyword::Cos},
-    {"TAN", Keyword::Tan},       {"ATN", Keyword::Atn},       {"EXP", Keyword::Exp},
-    {"LOG", Keyword::Log},       {"SQR", Keyword::Sqr},       {"ABS", Keyword::Abs},
-    {"INT", Keyword::Int},       {"FIX", Keyword::Fix},       {"SGN", Keyword::Sgn},
-    {"EOF", Keyword::Eof},
+    {"LET", Keyword::Let},       {"DEF", Keyword::Def},       {"FN", Keyword::Fn},         {"FOR", Keyword::For},
+    {"TO", Keyword::To},         {"STEP", Keyword::Step},     {"NEXT", Keyword::Next},     {"IF", Keyword::If},
+    {"THEN", Keyword::Then},     {"ELSE", Keyword::Else},     {"GOTO", Keyword::Goto},     {"GOSUB", Keyword::Gosub},
+    {"RETURN", Keyword::Return}, {"OPEN", Keyword::Open},     {"OUTPUT", Keyword::Output}, {"INPUT", Keyword::Input},
+    {"APPEND", Keyword::Append}, {"AS", Keyword::As},         {"PRINT", Keyword::Print},   {"CLOSE", Keyword::Close},
+    {"END", Keyword::End},       {"SYSTEM", Keyword::System}, {"COLOR", Keyword::Color},   {"CLS", Keyword::Cls},
+    {"NOT", Keyword::Not},       {"AND", Keyword::And},       {"OR", Keyword::Or},         {"MOD", Keyword::Mod},
+    {"SIN", Keyword::Sin},       {"COS", Keyword::Cos},       {"TAN", Keyword::Tan},       {"ATN", Keyword::Atn},
+    {"EXP", Keyword::Exp},       {"LOG", Keyword::Log},       {"SQR", Keyword::Sqr},       {"ABS", Keyword::Abs},
+    {"INT", Keyword::Int},       {"FIX", Keyword::Fix},       {"SGN", Keyword::Sgn},       {"EOF", Keyword::Eof},
 }};
 
 // Keywords that GW-BASIC programs often write glued to a line number or a
 // value: "GOTO100", "THEN20", "TO10".
-constexpr std::array<std::string_view, 7> GluedKeywords{"GOTO", "GOSUB", "THEN", "ELSE",
-                                                        "TO", "STEP", "RETURN"};
+constexpr std::array<std::string_view, 7> GluedKeywords{"GOTO", "GOSUB", "THEN", "ELSE", "TO", "STEP", "RETURN"};
 
 const KeywordName* findKeyword(std::string_view word) {
   for (const auto& k : Keywords)
@@ -50,12 +45,19 @@ char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned 
 
 bool isKeywordFunction(Keyword keyword) {
   switch (keyword) {
-    case Keyword::Sin: case Keyword::Cos: case Keyword::Tan: case Keyword::Atn:
-    case Keyword::Exp: case Keyword::Log: case Keyword::Sqr: case Keyword::Abs:
-    case Keyword::Int: case Keyword::Fix: case Keyword::Sgn: case Keyword::Eof:
-      return true;
-    default:
-      return false;
+    case Keyword::Sin:
+    case Keyword::Cos:
+    case Keyword::Tan:
+    case Keyword::Atn:
+    case Keyword::Exp:
+    case Keyword::Log:
+    case Keyword::Sqr:
+    case Keyword::Abs:
+    case Keyword::Int:
+    case Keyword::Fix:
+    case Keyword::Sgn:
+    case Keyword::Eof: return true;
+    default: return false;
   }
 }
 
@@ -76,8 +78,7 @@ Token Scanner::next() {
 int Scanner::column() { return peek().column; }
 
 void Scanner::skipBlanks() {
-  while (position_ < text_.size() && (text_[position_] == ' ' || text_[position_] == '\t'))
-    ++position_;
+  while (position_ < text_.size() && (text_[position_] == ' ' || text_[position_] == '\t')) ++position_;
 }
 
 Token Scanner::scan() {
@@ -216,12 +217,19 @@ Token Scanner::scanSymbol() {
       token.kind = TokenKind::Keyword;
       token.keyword = Keyword::Print;
       break;
-    case '+': case '-': case '*': case '/': case '\\': case '^': case '(': case ')':
-    case ',': case ';': case ':': case '#':
-      break;
-    default:
-      token.kind = TokenKind::Invalid;
-      break;
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+    case '\\':
+    case '^':
+    case '(':
+    case ')':
+    case ',':
+    case ';':
+    case ':':
+    case '#': break;
+    default: token.kind = TokenKind::Invalid; break;
   }
   return token;
 }

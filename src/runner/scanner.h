@@ -13,10 +13,46 @@
 namespace stabcrit::runner {
 
 enum class Keyword : std::uint8_t {
-  Let, Def, Fn, For, To, Step, Next, If, Then, Else, Goto, Gosub, Return,
-  Open, Output, Input, Append, As, Print, Close, End, System, Color, Cls,
-  Not, And, Or, Mod,
-  Sin, Cos, Tan, Atn, Exp, Log, Sqr, Abs, Int, Fix, Sgn, Eof,
+  Let,
+  Def,
+  Fn,
+  For,
+  To,
+  Step,
+  Next,
+  If,
+  Then,
+  Else,
+  Goto,
+  Gosub,
+  Return,
+  Open,
+  Output,
+  Input,
+  Append,
+  As,
+  Print,
+  Close,
+  End,
+  System,
+  Color,
+  Cls,
+  Not,
+  And,
+  Or,
+  Mod,
+  Sin,
+  Cos,
+  Tan,
+  Atn,
+  Exp,
+  Log,
+  Sqr,
+  Abs,
+  Int,
+  Fix,
+  Sgn,
+  Eof,
 };
 
 enum class TokenKind : std::uint8_t {
@@ -36,7 +72,7 @@ struct Token {
   Keyword keyword = Keyword::Let;
   double value = 0;
   std::string text;
-  int column = 0;  // 1-based, counted from the start of the scanned text plus the base offset
+  int column = 0;         // 1-based, counted from the start of the scanned text plus the base offset
   bool overflow = false;  // a number literal beyond the double range
 };
 

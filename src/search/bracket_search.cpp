@@ -35,8 +35,7 @@ int bracketSearch(std::span<const float> samples, float step, float xmin, RootTa
   int changes = 0;
   for (std::size_t i = 0; i < samples.size(); ++i) {
     const float s = samples[i];
-    const bool change =
-        (roots.SignState == Positive && s < 0) || (roots.SignState == Negative && s > 0);
+    const bool change = (roots.SignState == Positive && s < 0) || (roots.SignState == Negative && s > 0);
     if (!change) continue;
     if (roots.RootCount < RootCapacity) recordBracket(roots, static_cast<int>(i), step, xmin);
     ++changes;

@@ -20,8 +20,7 @@ constexpr std::array<std::string_view, 5> Texts = {
 
 void checkItem(int item) {
   if (item < FirstExampleItem || item > LastExampleItem) {
-    throw platform::InternalError("built-in example " + std::to_string(item) +
-                                  " does not exist (items are 1 to 5)");
+    throw platform::InternalError("built-in example " + std::to_string(item) + " does not exist (items are 1 to 5)");
   }
 }
 
@@ -53,8 +52,7 @@ long double evaluate(int item, Real x, const Functions& fn) {
     }
     case 4: {
       const long double f1 = fn.F1(x);
-      return (f1 + 1) * (0.111 + 0.444 * fn.H2(arg(0.633, x)) + 0.111 * fn.H1(x)) -
-             0.111 * (f1 * f1);
+      return (f1 + 1) * (0.111 + 0.444 * fn.H2(arg(0.633, x)) + 0.111 * fn.H1(x)) - 0.111 * (f1 * f1);
     }
   }
   checkItem(item);
@@ -85,12 +83,8 @@ std::string_view exampleText(int item) {
   return Texts[item - 1];
 }
 
-float exampleValue(int item, float x) {
-  return static_cast<float>(evaluate(item, x, SingleFunctions{}));
-}
+float exampleValue(int item, float x) { return static_cast<float>(evaluate(item, x, SingleFunctions{})); }
 
-long double exampleValueExtended(int item, long double x) {
-  return evaluate(item, x, ExtendedFunctions{});
-}
+long double exampleValueExtended(int item, long double x) { return evaluate(item, x, ExtendedFunctions{}); }
 
 }  // namespace stabcrit::search

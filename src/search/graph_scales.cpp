@@ -29,8 +29,7 @@ GraphExtents graphExtents(std::span<const float> samples) {
 
 GraphScales graphScales(int sampleCount, const GraphExtents& extents) {
   GraphScales scales;
-  const long double span =
-      static_cast<long double>(std::fabs(extents.BottomValue)) + std::fabs(extents.TopValue);
+  const long double span = static_cast<long double>(std::fabs(extents.BottomValue)) + std::fabs(extents.TopValue);
   if (sampleCount > 0) scales.XScale = static_cast<float>(620.0L / sampleCount);
   if (span > 0) scales.YScale = static_cast<float>(70 / span);
   scales.hasBars = sampleCount > 0 && span > 0;
@@ -44,8 +43,8 @@ std::vector<BarLine> clipAndPlaceBars(std::span<float> samples, const GraphScale
     if (std::fabs(s) > ValueLimit) s = s > 0 ? ValueLimit : -ValueLimit;
     if (!scales.hasBars) continue;
     const long double height = std::isnan(s) ? 0.0L : static_cast<long double>(s) * scales.YScale;
-    bars.push_back({nearestPixel(static_cast<long double>(scales.XScale) * i + FirstBarColumn),
-                    nearestPixel(AxisRow - height)});
+    bars.push_back(
+        {nearestPixel(static_cast<long double>(scales.XScale) * i + FirstBarColumn), nearestPixel(AxisRow - height)});
   }
   return bars;
 }

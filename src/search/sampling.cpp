@@ -7,8 +7,8 @@
 
 namespace stabcrit::search {
 
-SamplingOutcome sampleFunction(float xmin, float xmax, float step, std::span<float> table,
-                               const SampledFunction& value, const PassCallback& afterPass) {
+SamplingOutcome sampleFunction(float xmin, float xmax, float step, std::span<float> table, const SampledFunction& value,
+                               const PassCallback& afterPass) {
   SamplingOutcome outcome;
   const bool downwards = std::signbit(step);
   auto beforeLimit = [&](float x) { return downwards ? x >= xmax : x <= xmax; };
@@ -25,8 +25,7 @@ SamplingOutcome sampleFunction(float xmin, float xmax, float step, std::span<flo
   return outcome;
 }
 
-SamplingOutcome sampleExample(int item, state::ProgramVariables& variables,
-                              const PassCallback& afterPass) {
+SamplingOutcome sampleExample(int item, state::ProgramVariables& variables, const PassCallback& afterPass) {
   exampleText(item);  // rejects an item that is not an example before anything is changed
   const SamplingOutcome outcome = sampleFunction(
       variables.Xmin, variables.Xmax, variables.Step, variables.SampleValues,

@@ -25,12 +25,11 @@ struct SamplingOutcome {
 // Fills table[0..count-1] with value(x) for x = xmin, xmin + step, ... The
 // test before each pass is x <= xmax, or x >= xmax for a step whose sign bit
 // is set; with xmin beyond xmax there is no sample at all.
-SamplingOutcome sampleFunction(float xmin, float xmax, float step, std::span<float> table,
-                               const SampledFunction& value, const PassCallback& afterPass);
+SamplingOutcome sampleFunction(float xmin, float xmax, float step, std::span<float> table, const SampledFunction& value,
+                               const PassCallback& afterPass);
 
 // Samples built-in example `item` (1..5) over Xmin..Xmax by Step into
 // SampleValues and SampleCount.
-SamplingOutcome sampleExample(int item, state::ProgramVariables& variables,
-                              const PassCallback& afterPass);
+SamplingOutcome sampleExample(int item, state::ProgramVariables& variables, const PassCallback& afterPass);
 
 }  // namespace stabcrit::search

@@ -14,8 +14,16 @@ enum class MenuKey { None, Up, Down, Choose, Cancel };
 // codes (H, K, P, M) move the bar as well; the keypad digits count with Num Lock on.
 MenuKey classify(unsigned char key) {
   switch (key) {
-    case 72: case 75: case '-': case '8': case '4': return MenuKey::Up;
-    case 80: case 77: case '+': case '2': case '6': return MenuKey::Down;
+    case 72:
+    case 75:
+    case '-':
+    case '8':
+    case '4': return MenuKey::Up;
+    case 80:
+    case 77:
+    case '+':
+    case '2':
+    case '6': return MenuKey::Down;
     case KeyEnter: return MenuKey::Choose;
     case KeyEsc: return MenuKey::Cancel;
     default: return MenuKey::None;

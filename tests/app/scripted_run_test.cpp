@@ -1,7 +1,7 @@
 // The whole program as the scripted run starts it.
-#include <gtest/gtest.h>
-
 #include "support/scripted_run.h"
+
+#include <gtest/gtest.h>
 
 using stabcrit::testing::ScriptedRun;
 

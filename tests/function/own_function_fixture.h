@@ -35,10 +35,8 @@ class OwnFunctionFixture : public ::testing::Test {
     std::filesystem::current_path(previous_);
     std::error_code ec;
     std::filesystem::remove_all(directory_, ec);
-    if (savedComspec_)
-      setenv("COMSPEC", savedComspec_->c_str(), 1);
-    else
-      unsetenv("COMSPEC");
+    if (savedComspec_) setenv("COMSPEC", savedComspec_->c_str(), 1);
+    else unsetenv("COMSPEC");
   }
 
   // The stand-in editor leaves `dat` as DAT, or no DAT at all.

@@ -31,16 +31,12 @@ class ComspecOverride {
  public:
   explicit ComspecOverride(const std::optional<std::string>& value) {
     if (const char* old = std::getenv("COMSPEC")) saved_ = old;
-    if (value)
-      setenv("COMSPEC", value->c_str(), 1);
-    else
-      unsetenv("COMSPEC");
+    if (value) setenv("COMSPEC", value->c_str(), 1);
+    else unsetenv("COMSPEC");
   }
   ~ComspecOverride() {
-    if (saved_)
-      setenv("COMSPEC", saved_->c_str(), 1);
-    else
-      unsetenv("COMSPEC");
+    if (saved_) setenv("COMSPEC", saved_->c_str(), 1);
+    else unsetenv("COMSPEC");
   }
 
  private:

@@ -16,12 +16,14 @@ TEST(CodePageRegression, MalformedUtf8FormsBecomeQuestionMarks) {
     std::string cp866;
   };
   const Case cases[] = {
-      {"p \xC0\xA0", "p ??"},           // an overlong blank, as found
-      {"a\xC0\xAF" "b", "a??b"},        // an overlong slash
-      {"\xE0\x80\xAE", "???"},          // an overlong dot in three bytes
-      {"\xF0\x80\x80\xA0", "????"},     // an overlong blank in four bytes
-      {"\xED\xA0\x80", "???"},          // a surrogate
-      {"\xF4\x90\x80\x80", "????"},     // past U+10FFFF
+      {"p \xC0\xA0", "p ??"},  // an overlong blank, as found
+      {"a\xC0\xAF"
+       "b",
+       "a??b"},                          // an overlong slash
+      {"\xE0\x80\xAE", "???"},           // an overlong dot in three bytes
+      {"\xF0\x80\x80\xA0", "????"},      // an overlong blank in four bytes
+      {"\xED\xA0\x80", "???"},           // a surrogate
+      {"\xF4\x90\x80\x80", "????"},      // past U+10FFFF
       {"\xD0\x96\xC2\xA0", "\x86\xFF"},  // well-formed: Ж and a no-break space
   };
   for (const auto& c : cases) {

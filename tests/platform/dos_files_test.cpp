@@ -39,14 +39,10 @@ class DosFilesTest : public testing::InTempDirectory {
 std::string printable(const std::string& bytes) {
   std::string out;
   for (unsigned char c : bytes) {
-    if (c == '\r')
-      out += "\\r";
-    else if (c == '\n')
-      out += "\\n";
-    else if (c < 32)
-      out += "\\x" + std::to_string(c);
-    else
-      out += static_cast<char>(c);
+    if (c == '\r') out += "\\r";
+    else if (c == '\n') out += "\\n";
+    else if (c < 32) out += "\\x" + std::to_string(c);
+    else out += static_cast<char>(c);
   }
   return out;
 }

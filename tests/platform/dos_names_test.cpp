@@ -50,10 +50,8 @@ TEST(DosNames, ValidShortNamesShowInUpperCaseAndOthersHaveNone) {
   };
   for (const Case& c : cases) {
     auto got = validShortName(c.host);
-    if (c.shortName)
-      EXPECT_EQ(got, std::optional(cp(c.shortName))) << c.host;
-    else
-      EXPECT_EQ(got, std::nullopt) << c.host;
+    if (c.shortName) EXPECT_EQ(got, std::optional(cp(c.shortName))) << c.host;
+    else EXPECT_EQ(got, std::nullopt) << c.host;
   }
 }
 

@@ -1,5 +1,7 @@
 // The CP866 VGA fonts: all 256 glyphs in each, found through the fonts'
 // Unicode tables, and the box glyphs the 8 x 14 font lacks drawn by rule.
+#include "platform/fonts.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,7 +12,6 @@
 
 #include "platform/box_glyphs.h"
 #include "platform/code_page.h"
-#include "platform/fonts.h"
 #include "platform/psf_font.h"
 
 namespace stabcrit::platform {
@@ -69,7 +70,8 @@ TEST(Fonts, GlyphsAreThoseTheFontListsForEachBytesCharacter) {
       auto glyph = psf.glyphFor(cp866ToUnicode(static_cast<std::uint8_t>(byte)));
       ASSERT_TRUE(glyph) << c.file << " byte " << int(byte);
       for (int y = 0; y < psf.height; ++y) {
-        EXPECT_EQ(c.font->row(static_cast<std::uint8_t>(byte), y), (*glyph)[y]) << c.file << " byte " << int(byte) << " row " << y;
+        EXPECT_EQ(c.font->row(static_cast<std::uint8_t>(byte), y), (*glyph)[y])
+            << c.file << " byte " << int(byte) << " row " << y;
       }
     }
   }
@@ -123,14 +125,14 @@ TEST(BoxGlyphs, TheEightGlyphsThe14LineFontLacksAreDrawnAlongItsOwnLines) {
   };
   std::string dv7 = repeat(doubleVertical, 7), dv6 = repeat(doubleVertical, 6);
   std::string expected[][2] = {
-      {"\xB6", dv7 + "####.##.\n" + dv6},                                           // ╢
-      {"\xB7", repeat(none, 7) + "#######.\n" + dv6},                               // ╖
-      {"\xB8", repeat(none, 5) + "#####...\n" + single + "\n#####...\n" + repeat(single, 6)},   // ╕
-      {"\xBD", dv7 + "#######.\n" + repeat(none, 6)},                               // ╜
-      {"\xD1", repeat(none, 5) + "########\n" + none + "\n########\n" + repeat(single, 6)},     // ╤
-      {"\xD2", repeat(none, 7) + "########\n" + dv6},                               // ╥
-      {"\xD6", repeat(none, 7) + "..######\n" + dv6},                               // ╓
-      {"\xD7", dv7 + "########\n" + dv6},                                           // ╫
+      {"\xB6", dv7 + "####.##.\n" + dv6},                                                      // ╢
+      {"\xB7", repeat(none, 7) + "#######.\n" + dv6},                                          // ╖
+      {"\xB8", repeat(none, 5) + "#####...\n" + single + "\n#####...\n" + repeat(single, 6)},  // ╕
+      {"\xBD", dv7 + "#######.\n" + repeat(none, 6)},                                          // ╜
+      {"\xD1", repeat(none, 5) + "########\n" + none + "\n########\n" + repeat(single, 6)},    // ╤
+      {"\xD2", repeat(none, 7) + "########\n" + dv6},                                          // ╥
+      {"\xD6", repeat(none, 7) + "..######\n" + dv6},                                          // ╓
+      {"\xD7", dv7 + "########\n" + dv6},                                                      // ╫
   };
   for (auto& [byte, rows] : expected) {
     auto ch = static_cast<std::uint8_t>(byte[0]);
@@ -172,8 +174,7 @@ TEST_F(FontFiles, AMissingDirectoryLeavesTheFontsEmptyAndNamesTheFiles) {
   EXPECT_FALSE(set->vga8.loaded());
   EXPECT_FALSE(set->vga14.loaded());
   EXPECT_FALSE(set->vga16.loaded());
-  EXPECT_NE(set->problem.find("nowhere/FullCyrSlav-VGA8.psf.gz: cannot be opened"), std::string::npos)
-      << set->problem;
+  EXPECT_NE(set->problem.find("nowhere/FullCyrSlav-VGA8.psf.gz: cannot be opened"), std::string::npos) << set->problem;
   EXPECT_NE(set->problem.find("FullCyrSlav-VGA16.psf.gz"), std::string::npos) << set->problem;
 }
 

@@ -35,10 +35,12 @@ TEST(GraphicsText, ACharacterIsDrawnInItsCellInTheColourOnBackgroundZero) {
     screen.reset(mode);
     Font font = countingFont(screen.cellHeight());
     // Colour the cell first: printing replaces its pixels entirely.
-    for (int y = 0; y < screen.cellHeight(); ++y) screen.line(16, screen.cellHeight() + y, 23, screen.cellHeight() + y, 5);
+    for (int y = 0; y < screen.cellHeight(); ++y)
+      screen.line(16, screen.cellHeight() + y, 23, screen.cellHeight() + y, 5);
     screen.putChar(2, 3, 'A', 30, &font);
     for (int y = 0; y < screen.cellHeight(); ++y) {
-      EXPECT_EQ(cellRowBits(screen, 2, 3, y, 14), static_cast<std::uint8_t>('A' + y)) << "mode " << mode << " row " << y;
+      EXPECT_EQ(cellRowBits(screen, 2, 3, y, 14), static_cast<std::uint8_t>('A' + y))
+          << "mode " << mode << " row " << y;
     }
     EXPECT_EQ(screen.pixel(15, screen.cellHeight()), 0) << "the cell to the left is untouched";
     EXPECT_EQ(screen.pixel(24, screen.cellHeight()), 0) << "the cell to the right is untouched";

@@ -18,7 +18,8 @@ DecodedInput ev(Kind k) { return {k, {}}; }
 
 std::string describe(const std::vector<TerminalInput>& in) {
   std::ostringstream s;
-  for (const auto& i : in) s << (i.isKeyCode ? "key " : "char ") << i.value << (i.name.empty() ? "" : " " + i.name) << "; ";
+  for (const auto& i : in)
+    s << (i.isKeyCode ? "key " : "char ") << i.value << (i.name.empty() ? "" : " " + i.name) << "; ";
   return s.str();
 }
 

@@ -57,7 +57,8 @@ TEST(MachineConsole, ColourRangesAndErrorFive) {
     std::optional<int> fg, bg, border;
     int error;
   };
-  const Case cases[] = {{31, 7, 15, 0}, {32, {}, {}, 5}, {{}, 16, {}, 5}, {{}, {}, 16, 5}, {-1, {}, {}, 5}, {0, 15, 0, 0}};
+  const Case cases[] = {{31, 7, 15, 0},  {32, {}, {}, 5}, {{}, 16, {}, 5},
+                        {{}, {}, 16, 5}, {-1, {}, {}, 5}, {0, 15, 0, 0}};
   for (const Case& c : cases) {
     HeadlessMachine h;
     EXPECT_EQ(errorNumberOf([&] { h.machine->color(c.fg, c.bg, c.border); }), c.error)

@@ -1,4 +1,6 @@
 // Rendering the text and graphics screens to RGB images and PNG files.
+#include "platform/screen_png.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,7 +13,6 @@
 #include "platform/graphics_screen.h"
 #include "platform/headless_display.h"
 #include "platform/machine.h"
-#include "platform/screen_png.h"
 
 namespace stabcrit::platform {
 namespace {
@@ -66,9 +67,9 @@ TEST(EgaPalette, OtherValuesShowAsSixtyFourColoursOr200LineCgaColours) {
 TEST(ScreenPng, TextCellsShowForegroundOnBackgroundWithBlinkingTextVisible) {
   TextCells cells{};
   for (std::size_t i = 0; i < cells.size(); i += 2) cells[i] = ' ', cells[i + 1] = 0x07;
-  cells[0] = 'A', cells[1] = 0x1E;                  // yellow on blue
-  cells[2] = 'B', cells[3] = 0x9E;                  // blinking yellow on blue
-  cells[4] = 'C', cells[5] = 0xF0;                  // black on light grey (bit 7 blink)
+  cells[0] = 'A', cells[1] = 0x1E;                                        // yellow on blue
+  cells[2] = 'B', cells[3] = 0x9E;                                        // blinking yellow on blue
+  cells[4] = 'C', cells[5] = 0xF0;                                        // black on light grey (bit 7 blink)
   cells[(24 * 80 + 79) * 2] = 'Z', cells[(24 * 80 + 79) * 2 + 1] = 0x4F;  // white on red, last cell
   RgbImage image = renderTextScreen(cells, leftHalfFont());
   ASSERT_EQ(image.width, 640);

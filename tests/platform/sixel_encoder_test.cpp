@@ -21,7 +21,7 @@ std::array<Rgb, 16> egaColours() {
 struct DecodedSixel {
   int declaredWidth = 0;
   int declaredHeight = 0;
-  std::map<int, Rgb> registers;  // percentages scaled back to 0-255
+  std::map<int, Rgb> registers;               // percentages scaled back to 0-255
   std::map<std::pair<int, int>, int> pixels;  // (x, y) -> register; unset pixels absent
   std::string problem;
 };
@@ -50,26 +50,36 @@ DecodedSixel decodeSixel(const std::string& s) {
     if (c == '\x1b') break;
     if (c == '"') {
       ++i;
-      number(); ++i; number(); ++i;
-      d.declaredWidth = number(); ++i;
+      number();
+      ++i;
+      number();
+      ++i;
+      d.declaredWidth = number();
+      ++i;
       d.declaredHeight = number();
     } else if (c == '#') {
       ++i;
       colour = number();
       if (i < s.size() && s[i] == ';') {
         ++i;
-        int type = number(); ++i;
-        int r = number(); ++i;
-        int g = number(); ++i;
+        int type = number();
+        ++i;
+        int r = number();
+        ++i;
+        int g = number();
+        ++i;
         int b = number();
         if (type != 2) d.problem = "colour not RGB";
         auto back = [](int p) { return static_cast<std::uint8_t>((p * 255 + 50) / 100); };
         d.registers[colour] = Rgb{back(r), back(g), back(b)};
       }
     } else if (c == '$') {
-      x = 0; ++i;
+      x = 0;
+      ++i;
     } else if (c == '-') {
-      x = 0; ++band; ++i;
+      x = 0;
+      ++band;
+      ++i;
     } else if (c == '!' || (c >= 63 && c <= 126)) {
       int count = 1;
       if (c == '!') {
@@ -110,7 +120,8 @@ void expectRoundTrip(const IndexedImage& image, const std::string& what) {
   ASSERT_EQ(d.problem, "") << what;
   EXPECT_EQ(d.declaredWidth, image.width) << what;
   EXPECT_EQ(d.declaredHeight, image.height) << what;
-  EXPECT_EQ(d.pixels.size(), static_cast<std::size_t>(image.width * image.height)) << what << ": every pixel once, none outside";
+  EXPECT_EQ(d.pixels.size(), static_cast<std::size_t>(image.width * image.height))
+      << what << ": every pixel once, none outside";
   int wrong = 0;
   for (int y = 0; y < image.height && wrong < 5; ++y) {
     for (int x = 0; x < image.width && wrong < 5; ++x) {
@@ -148,8 +159,8 @@ TEST(SixelEncoder, ATinyImageGivesTheKnownString) {
 }
 
 TEST(SixelEncoder, EveryPixelDecodesBackToItsColour) {
-  for (auto [w, h, run] : {std::tuple{640, 400, 30}, std::tuple{640, 350, 3}, std::tuple{17, 13, 1}, std::tuple{5, 6, 2},
-                           std::tuple{1, 1, 1}}) {
+  for (auto [w, h, run] : {std::tuple{640, 400, 30}, std::tuple{640, 350, 3}, std::tuple{17, 13, 1},
+                           std::tuple{5, 6, 2}, std::tuple{1, 1, 1}}) {
     expectRoundTrip(randomImage(w, h, static_cast<unsigned>(w * h), run),
                     std::to_string(w) + "x" + std::to_string(h) + " runs of " + std::to_string(run));
   }

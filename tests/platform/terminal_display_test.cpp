@@ -95,9 +95,9 @@ TEST(TerminalDisplayFrame, CursorShapeIsABlockWhenItStartsInTheUpperHalf) {
     int start, stop;
     CursorShape shape;
   };
-  for (Case c : {Case{6, 7, CursorShape::Underline}, Case{7, 7, CursorShape::Underline},
-                 Case{12, 13, CursorShape::Underline}, Case{0, 7, CursorShape::Block},
-                 Case{4, 7, CursorShape::Block}, Case{7, 0, CursorShape::Block}}) {
+  for (Case c :
+       {Case{6, 7, CursorShape::Underline}, Case{7, 7, CursorShape::Underline}, Case{12, 13, CursorShape::Underline},
+        Case{0, 7, CursorShape::Block}, Case{4, 7, CursorShape::Block}, Case{7, 0, CursorShape::Block}}) {
     EXPECT_EQ(cursorShapeOf(c.start, c.stop), c.shape) << c.start << "-" << c.stop;
   }
 }
@@ -124,7 +124,8 @@ TEST(TerminalDisplayFrame, TheMessageWrapsOnANarrowTerminal) {
     while (!line.empty() && line.back() == U' ') line.pop_back();
     if (!line.empty()) joined += (joined.empty() ? U"" : U" ") + line;
   }
-  EXPECT_EQ(joined, U"Окно терминала мало: нужно 80 x 25, сейчас 20 x 12. Terminal too small: need 80 x 25, now 20 x 12.");
+  EXPECT_EQ(joined,
+            U"Окно терминала мало: нужно 80 x 25, сейчас 20 x 12. Terminal too small: need 80 x 25, now 20 x 12.");
 }
 
 TEST(TerminalDisplayFrame, AGraphicsScreenShownAsPixelsLeavesItsCellsToThePicture) {

@@ -56,22 +56,83 @@ TEST(GraphicsChoiceRules, TheMethodFollowsTheTerminalTheEnvironmentAndTheUser) {
     return h;
   };
   const std::vector<Case> cases = {
-      {"a terminal that says sixel", hints([](GraphicsHints& h) { h.deviceAttributes = "62;4;22"; }), {M::Sixel, false}},
+      {"a terminal that says sixel",
+       hints([](GraphicsHints& h) { h.deviceAttributes = "62;4;22"; }),
+       {M::Sixel, false}},
       {"a terminal without sixel", hints([](GraphicsHints& h) { h.deviceAttributes = "62;22"; }), {M::Mosaic, false}},
-      {"kitty by its TERM", hints([](GraphicsHints& h) { h.term = "xterm-kitty"; h.deviceAttributes = "62;"; }), {M::Kitty, false}},
+      {"kitty by its TERM",
+       hints([](GraphicsHints& h) {
+         h.term = "xterm-kitty";
+         h.deviceAttributes = "62;";
+       }),
+       {M::Kitty, false}},
       {"kitty by its window id", hints([](GraphicsHints& h) { h.kittyWindow = true; }), {M::Kitty, false}},
-      {"ghostty", hints([](GraphicsHints& h) { h.termProgram = "ghostty"; h.deviceAttributes = "62;22"; }), {M::Kitty, false}},
-      {"WezTerm answering sixel", hints([](GraphicsHints& h) { h.termProgram = "WezTerm"; h.deviceAttributes = "65;4;6"; }), {M::Sixel, false}},
-      {"chafa knows a kitty terminal", hints([](GraphicsHints& h) { h.chafaKnowsKitty = true; h.deviceAttributes = "62"; }), {M::Kitty, false}},
-      {"chafa's sixel hint counts only without an answer", hints([](GraphicsHints& h) { h.chafaKnowsSixel = true; }), {M::Sixel, false}},
-      {"chafa's sixel hint against the terminal's answer", hints([](GraphicsHints& h) { h.chafaKnowsSixel = true; h.deviceAttributes = "62;22"; }), {M::Mosaic, false}},
-      {"tmux without sixel", hints([](GraphicsHints& h) { h.insideTmux = true; h.deviceAttributes = "1;2"; h.term = "xterm-kitty"; }), {M::Mosaic, false}},
-      {"tmux with sixel of its own", hints([](GraphicsHints& h) { h.insideTmux = true; h.deviceAttributes = "62;4"; }), {M::Sixel, false}},
-      {"the user asks for sixel in tmux", hints([](GraphicsHints& h) { h.insideTmux = true; h.requested = "sixel"; h.deviceAttributes = "1;2"; }), {M::Sixel, true}},
-      {"the user asks for kitty in tmux", hints([](GraphicsHints& h) { h.insideTmux = true; h.requested = "kitty"; }), {M::Kitty, true}},
-      {"the user asks for the mosaic", hints([](GraphicsHints& h) { h.requested = "mosaic"; h.deviceAttributes = "62;4"; }), {M::Mosaic, false}},
+      {"ghostty",
+       hints([](GraphicsHints& h) {
+         h.termProgram = "ghostty";
+         h.deviceAttributes = "62;22";
+       }),
+       {M::Kitty, false}},
+      {"WezTerm answering sixel",
+       hints([](GraphicsHints& h) {
+         h.termProgram = "WezTerm";
+         h.deviceAttributes = "65;4;6";
+       }),
+       {M::Sixel, false}},
+      {"chafa knows a kitty terminal",
+       hints([](GraphicsHints& h) {
+         h.chafaKnowsKitty = true;
+         h.deviceAttributes = "62";
+       }),
+       {M::Kitty, false}},
+      {"chafa's sixel hint counts only without an answer",
+       hints([](GraphicsHints& h) { h.chafaKnowsSixel = true; }),
+       {M::Sixel, false}},
+      {"chafa's sixel hint against the terminal's answer",
+       hints([](GraphicsHints& h) {
+         h.chafaKnowsSixel = true;
+         h.deviceAttributes = "62;22";
+       }),
+       {M::Mosaic, false}},
+      {"tmux without sixel",
+       hints([](GraphicsHints& h) {
+         h.insideTmux = true;
+         h.deviceAttributes = "1;2";
+         h.term = "xterm-kitty";
+       }),
+       {M::Mosaic, false}},
+      {"tmux with sixel of its own",
+       hints([](GraphicsHints& h) {
+         h.insideTmux = true;
+         h.deviceAttributes = "62;4";
+       }),
+       {M::Sixel, false}},
+      {"the user asks for sixel in tmux",
+       hints([](GraphicsHints& h) {
+         h.insideTmux = true;
+         h.requested = "sixel";
+         h.deviceAttributes = "1;2";
+       }),
+       {M::Sixel, true}},
+      {"the user asks for kitty in tmux",
+       hints([](GraphicsHints& h) {
+         h.insideTmux = true;
+         h.requested = "kitty";
+       }),
+       {M::Kitty, true}},
+      {"the user asks for the mosaic",
+       hints([](GraphicsHints& h) {
+         h.requested = "mosaic";
+         h.deviceAttributes = "62;4";
+       }),
+       {M::Mosaic, false}},
       {"the user asks for kitty", hints([](GraphicsHints& h) { h.requested = "kitty"; }), {M::Kitty, false}},
-      {"an unknown request is ignored", hints([](GraphicsHints& h) { h.requested = "vga"; h.deviceAttributes = "62;4"; }), {M::Sixel, false}},
+      {"an unknown request is ignored",
+       hints([](GraphicsHints& h) {
+         h.requested = "vga";
+         h.deviceAttributes = "62;4";
+       }),
+       {M::Sixel, false}},
       {"nothing known", GraphicsHints{}, {M::Mosaic, false}},
   };
   for (const Case& c : cases) {
@@ -125,8 +186,8 @@ CellGrid mosaicOf(const GraphicsScreen& screen) {
 TEST(GraphicsMosaic, CellsShowTheColoursOfTheirQuarters) {
   GraphicsScreen screen;
   screen.reset(8);
-  fill(screen, 80, 40, 87, 47, 14);  // text cell (6, 11) all yellow
-  fill(screen, 96, 40, 103, 43, 1);  // cell (6, 13) blue on top
+  fill(screen, 80, 40, 87, 47, 14);    // text cell (6, 11) all yellow
+  fill(screen, 96, 40, 103, 43, 1);    // cell (6, 13) blue on top
   fill(screen, 112, 40, 115, 47, 10);  // cell (6, 15) light green on the left
   fill(screen, 124, 40, 127, 47, 4);   // cell (6, 16) red on the right
   CellGrid grid = mosaicOf(screen);
@@ -144,9 +205,9 @@ TEST(GraphicsMosaic, CellsShowTheColoursOfTheirQuarters) {
 TEST(GraphicsMosaic, LinesOnePixelWideAreKeptAsHalfBlocks) {
   GraphicsScreen screen;
   screen.reset(8);
-  screen.line(0, 25, 639, 25, 8);    // row 4 of the text grid, its upper half
-  screen.line(5, 33, 5, 195, 1);     // column 1, its right half (pixels 4-7)
-  screen.line(42, 60, 42, 100, 2);   // a bar in column 6, left half
+  screen.line(0, 25, 639, 25, 8);   // row 4 of the text grid, its upper half
+  screen.line(5, 33, 5, 195, 1);    // column 1, its right half (pixels 4-7)
+  screen.line(42, 60, 42, 100, 2);  // a bar in column 6, left half
   CellGrid grid = mosaicOf(screen);
   EXPECT_EQ(describe(quartersOf(grid.at(3, 40))), describe({8, 8, 0, 0}));
   EXPECT_EQ(describe(quartersOf(grid.at(10, 0))), describe({0, 1, 0, 1}));

@@ -213,8 +213,8 @@ TEST(TerminalWriter, AColourChangeSendsOnlyTheParameterThatChanged) {
   CellGrid grid(25, 80, TerminalCell{U' ', 14, 1, false});
   std::string out;
   writer.update(frameOf(grid), out);
-  grid.at(0, 5).foreground = 4;   // red: ANSI 31
-  grid.at(0, 6).background = 6;   // brown background: ANSI 43
+  grid.at(0, 5).foreground = 4;  // red: ANSI 31
+  grid.at(0, 6).background = 6;  // brown background: ANSI 43
   grid.at(0, 6).foreground = 4;
   out.clear();
   writer.update(frameOf(grid), out);

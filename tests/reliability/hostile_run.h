@@ -140,10 +140,8 @@ inline std::string caseName(const std::string& what) {
   std::string name;
   for (char c : what) {
     const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    if (plain)
-      name += c;
-    else if (!name.empty() && name.back() != '_')
-      name += '_';
+    if (plain) name += c;
+    else if (!name.empty() && name.back() != '_') name += '_';
   }
   while (!name.empty() && name.back() == '_') name.pop_back();
   return name;

@@ -10,6 +10,7 @@
 //   ' absent: NAME       a file that must not exist after the run (relative to the run directory)
 // Without an error line the program must run to its end without one.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -18,7 +19,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "runner/runner.h"
@@ -132,8 +132,8 @@ TEST_P(BasCase, RunsAsItsHeaderSays) {
   const fs::path source = GetParam();
   SCOPED_TRACE(source.filename().string());
   Expectation e = readCase(readBytes(source));
-  const fs::path root = fs::temp_directory_path() /
-                        ("stabcrit-runner-" + std::to_string(getpid()) + "-" + source.stem().string());
+  const fs::path root =
+      fs::temp_directory_path() / ("stabcrit-runner-" + std::to_string(getpid()) + "-" + source.stem().string());
   const fs::path directory = root / "run";
   fs::remove_all(root);
   fs::create_directories(directory);
@@ -172,8 +172,7 @@ TEST_P(BasCase, RunsAsItsHeaderSays) {
   for (const auto& [name, count] : e.lineCounts) {
     std::string content = readBytes(directory / name);
     EXPECT_EQ(std::count(content.begin(), content.end(), '\n'), count) << name;
-    EXPECT_EQ(content.find("\r\n") == std::string::npos ? 0 : std::count(content.begin(), content.end(), '\r'),
-              count)
+    EXPECT_EQ(content.find("\r\n") == std::string::npos ? 0 : std::count(content.begin(), content.end(), '\r'), count)
         << name << ": every line ends with CR LF";
   }
   for (const auto& name : e.absent) EXPECT_FALSE(fs::exists(directory / name)) << name;

@@ -1,12 +1,12 @@
+#include "runner/file_names.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
-
-#include "runner/file_names.h"
 
 namespace fs = std::filesystem;
 using namespace stabcrit::runner;
@@ -15,15 +15,37 @@ namespace {
 
 TEST(IsPlainFileName, RefusesWhatCouldReachOutsideTheDirectory) {
   const std::vector<std::pair<std::string, bool>> cases{
-      {"data.", true},     {"DATA", true},      {"work1.bas", true}, {"a b.txt", true},
+      {"data.", true},
+      {"DATA", true},
+      {"work1.bas", true},
+      {"a b.txt", true},
       {"\x84\xA0\xAD\xAD\xEB\x85.txt", true},  // Cyrillic in CP866
-      {"../x", false},     {"..", false},       {"a..b", false},     {".hidden", false},
-      {"/etc/passwd", false}, {"dir/x", false}, {"dir\\x", false},   {"C:x", false},
-      {"c:\\x", false},    {"", false},         {".", false},        {"CON", false},
-      {"con.txt", false},  {"Prn", false},      {"AUX.", false},     {"NUL.BAS", false},
-      {"COM1", false},     {"lpt9.dat", false}, {"CLOCK$", false},   {"COM", true},
-      {"COM10", true},     {"CONSOLE", true},   {"a*", false},       {"a?b", false},
-      {"a\tb", false},     {"a\nb", false},
+      {"../x", false},
+      {"..", false},
+      {"a..b", false},
+      {".hidden", false},
+      {"/etc/passwd", false},
+      {"dir/x", false},
+      {"dir\\x", false},
+      {"C:x", false},
+      {"c:\\x", false},
+      {"", false},
+      {".", false},
+      {"CON", false},
+      {"con.txt", false},
+      {"Prn", false},
+      {"AUX.", false},
+      {"NUL.BAS", false},
+      {"COM1", false},
+      {"lpt9.dat", false},
+      {"CLOCK$", false},
+      {"COM", true},
+      {"COM10", true},
+      {"CONSOLE", true},
+      {"a*", false},
+      {"a?b", false},
+      {"a\tb", false},
+      {"a\nb", false},
   };
   for (const auto& [name, plain] : cases) EXPECT_EQ(isPlainFileName(name), plain) << name;
 }

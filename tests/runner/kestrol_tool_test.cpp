@@ -1,7 +1,6 @@
 // The kestrol program as the command processor runs it. Skipped when the tool
 // has not been built.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,8 +35,8 @@ class KestrolTool : public ::testing::Test {
 
   // Runs kestrol with arguments in the test directory, stdin not a terminal.
   int kestrol(const std::string& arguments) {
-    std::string command = "cd '" + directory_.string() + "' && '" + tool_.string() + "' " + arguments +
-                          " >out 2>err </dev/null";
+    std::string command =
+        "cd '" + directory_.string() + "' && '" + tool_.string() + "' " + arguments + " >out 2>err </dev/null";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }

@@ -2,7 +2,6 @@
 // seed) must end with a result or an error under a step limit, and touch
 // nothing outside the directory they run in.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,7 +30,8 @@ std::vector<std::string> seedPrograms() {
     if (entry.path().extension() == ".bas") {
       // Without the expectation lines at the top, which are no part of the program.
       std::string text = readBytes(entry.path());
-      while (text.starts_with("'")) text.erase(0, text.find('\n') == std::string::npos ? text.size() : text.find('\n') + 1);
+      while (text.starts_with("'"))
+        text.erase(0, text.find('\n') == std::string::npos ? text.size() : text.find('\n') + 1);
       programs.push_back(text);
     }
   return programs;
@@ -39,11 +39,50 @@ std::vector<std::string> seedPrograms() {
 
 std::string mutate(std::string text, std::mt19937& random) {
   static const std::vector<std::string> pieces{
-      "(", ")", ":", ",", ";", "#", "\"", "'", "^", "-", "/0", "\\", " MOD ", " AND ", "=", "<>",
-      "FOR I=1 TO 9", "NEXT", "GOSUB 10", "RETURN", "GOTO 10", "IF ", " THEN ", " ELSE ", "FNA(",
-      "DEF FNQ(X)=FNQ(X)", "OPEN \"../up\" FOR OUTPUT AS #1", "OPEN \"f\" FOR INPUT AS 1",
-      "OPEN \"g\" FOR APPEND AS #2", "PRINT #1,", "INPUT #1,A", "CLOSE", "EOF(1)", "1E38*1E38",
-      "SQR(-1)", "LOG(0)", "COLOR 99", "\x1a", "\r\n", "\n", "99999", "0", ".", "E",
+      "(",
+      ")",
+      ":",
+      ",",
+      ";",
+      "#",
+      "\"",
+      "'",
+      "^",
+      "-",
+      "/0",
+      "\\",
+      " MOD ",
+      " AND ",
+      "=",
+      "<>",
+      "FOR I=1 TO 9",
+      "NEXT",
+      "GOSUB 10",
+      "RETURN",
+      "GOTO 10",
+      "IF ",
+      " THEN ",
+      " ELSE ",
+      "FNA(",
+      "DEF FNQ(X)=FNQ(X)",
+      "OPEN \"../up\" FOR OUTPUT AS #1",
+      "OPEN \"f\" FOR INPUT AS 1",
+      "OPEN \"g\" FOR APPEND AS #2",
+      "PRINT #1,",
+      "INPUT #1,A",
+      "CLOSE",
+      "EOF(1)",
+      "1E38*1E38",
+      "SQR(-1)",
+      "LOG(0)",
+      "COLOR 99",
+      "\x1a",
+      "\r\n",
+      "\n",
+      "99999",
+      "0",
+      ".",
+      "E",
   };
   const int edits = 1 + static_cast<int>(random() % 4);
   for (int i = 0; i < edits && !text.empty(); ++i) {

@@ -1,13 +1,13 @@
+#include "runner/number_text.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <cstdint>
 #include <string>
 #include <vector>
-
-#include "runner/number_text.h"
 
 using namespace stabcrit::runner;
 
@@ -15,12 +15,23 @@ namespace {
 
 TEST(FormatNumber, WritesTheBasicFormWithTheShortestDigits) {
   const std::vector<std::pair<float, std::string>> cases{
-      {0.0f, " 0"},           {-0.0f, " 0"},          {1.5f, " 1.5"},
-      {0.5f, " .5"},          {-0.25f, "-.25"},       {6.28f, " 6.28"},
-      {0.01f, " .01"},        {9.9999f, " 9.9999"},   {1e10f, " 1E+10"},
-      {-1e-10f, "-1E-10"},    {123456789.0f, " 123456790"}, {1e9f, " 1E+09"},
-      {1.0f / 3, " .33333334"}, {16777216.0f, " 16777216"}, {3.4028235e38f, " 3.4028235E+38"},
-      {1.5e-5f, " .000015"},  {1.2345678e-5f, " 1.2345678E-05"},
+      {0.0f, " 0"},
+      {-0.0f, " 0"},
+      {1.5f, " 1.5"},
+      {0.5f, " .5"},
+      {-0.25f, "-.25"},
+      {6.28f, " 6.28"},
+      {0.01f, " .01"},
+      {9.9999f, " 9.9999"},
+      {1e10f, " 1E+10"},
+      {-1e-10f, "-1E-10"},
+      {123456789.0f, " 123456790"},
+      {1e9f, " 1E+09"},
+      {1.0f / 3, " .33333334"},
+      {16777216.0f, " 16777216"},
+      {3.4028235e38f, " 3.4028235E+38"},
+      {1.5e-5f, " .000015"},
+      {1.2345678e-5f, " 1.2345678E-05"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(formatNumber(value), text) << value;
 }
@@ -39,9 +50,8 @@ TEST(FormatNumber, ReadsBackAsTheSameFloat) {
 
 TEST(ReadLeadingNumber, ReadsWhatValReads) {
   const std::vector<std::pair<std::string, double>> cases{
-      {"  1.5E3x", 1500}, {"-2", -2},   {"", 0},      {"abc", 0},    {"1D2", 100},
-      {".5", 0.5},        {"+3", 3},    {"1e", 1},    {"-.", 0},     {"7.", 7},
-      {"4.5E1", 45},      {"1E-500", 0}, {" 1 2", 1},
+      {"  1.5E3x", 1500}, {"-2", -2}, {"", 0},   {"abc", 0},    {"1D2", 100},  {".5", 0.5}, {"+3", 3},
+      {"1e", 1},          {"-.", 0},  {"7.", 7}, {"4.5E1", 45}, {"1E-500", 0}, {" 1 2", 1},
   };
   for (const auto& [text, value] : cases) EXPECT_EQ(readLeadingNumber(text), value) << text;
   EXPECT_TRUE(std::isinf(readLeadingNumber("1E500")));

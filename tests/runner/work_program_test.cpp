@@ -4,6 +4,7 @@
 // single-precision arguments and results) to one unit in the last place of a
 // float, wherever neither side is at a guard.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cmath>
@@ -15,7 +16,6 @@
 #include <functional>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "runner/runner.h"
@@ -44,8 +44,8 @@ struct Interval {
 };
 
 std::string workProgram(const Interval& in, const std::string& function) {
-  std::string head = "1 Xmin=" + text(in.xmin) + "\r\n2 Xmax=" + text(in.xmax) + "\r\n3 stp=" +
-                     text(in.step) + "\r\n11 def fnu(x)=" + function + "\r\n";
+  std::string head = "1 Xmin=" + text(in.xmin) + "\r\n2 Xmax=" + text(in.xmax) + "\r\n3 stp=" + text(in.step) +
+                     "\r\n11 def fnu(x)=" + function + "\r\n";
   std::string tail = bucl2();
   tail = tail.substr(0, tail.find('\x1a'));
   return head + tail + "\x1a";
@@ -158,8 +158,8 @@ const std::vector<Example>& examples() {
        [](Reference& r, float x) {
          Real X = x, f = r.F1(x);
          const Real k = static_cast<Real>(0.111);
-         return single((f + 1) * (k + static_cast<Real>(0.444) * r.H2(single(static_cast<Real>(0.633) * X)) +
-                                  k * r.H1(x)) -
+         return single((f + 1) *
+                           (k + static_cast<Real>(0.444) * r.H2(single(static_cast<Real>(0.633) * X)) + k * r.H1(x)) -
                        k * (f * f));
        }},
   };
@@ -224,8 +224,7 @@ TEST_F(WorkProgramTest, SamplesAgreeWithTheBuiltInEvaluationOfTheExamples) {
         Reference reference;
         const float expected = example.value(reference, xs[i]);
         bool guarded = reference.guarded;
-        for (const auto& call : reference.calls)
-          guarded = guarded || *basic.evaluate(call.name, call.argument) == 1e10;
+        for (const auto& call : reference.calls) guarded = guarded || *basic.evaluate(call.name, call.argument) == 1e10;
         if (guarded) continue;
         ++compared;
         EXPECT_LE(ulps(samples[i], expected), 1) << "x = " << xs[i] << ": " << samples[i] << " vs " << expected;
@@ -248,7 +247,8 @@ TEST_F(WorkProgramTest, EachWorkProgramFunctionFollowsItsFormula) {
       {"FNY", [](Reference& r, float x) { return r.H1(x); }},
       {"FNZ", [](Reference& r, float x) { return r.H2(x); }},
       {"FNU1", [](Reference&, float x) { return single(x * std::tan(static_cast<Real>(x))); }},
-      {"FNU2", [](Reference& r, float x) {
+      {"FNU2",
+       [](Reference& r, float x) {
          Real s = std::sin(static_cast<Real>(x));
          return s == 0 ? r.guard() : single(x / s);
        }},

@@ -59,8 +59,7 @@ TEST(BracketSearch, LetsZerosNeitherChangeTheSignNorCloseABracket) {
   for (const auto& c : cases) {
     RootTables roots;
     bracketSearch(c.samples, 1, 0, roots);
-    EXPECT_EQ(indicesOf(roots), c.indices)
-        << "first of " << c.samples.size() << ": " << c.samples[0];
+    EXPECT_EQ(indicesOf(roots), c.indices) << "first of " << c.samples.size() << ": " << c.samples[0];
   }
 }
 
@@ -127,8 +126,7 @@ TEST(BracketSearch, GivesTheBracketEndsAsTheNearestSingleToTheirExactValue) {
   using reference::Big;
   for (int k = 0; k < roots.RootCount; ++k) {
     const int i = static_cast<int>(roots.RootIndex[k]);
-    EXPECT_EQ(roots.RootLow[k], reference::toSingle(Big(step) * (i - 1) + Big(xmin)))
-        << "index " << i;
+    EXPECT_EQ(roots.RootLow[k], reference::toSingle(Big(step) * (i - 1) + Big(xmin))) << "index " << i;
     EXPECT_EQ(roots.RootHigh[k], reference::toSingle(Big(step) * i + Big(xmin))) << "index " << i;
   }
 }
@@ -188,8 +186,7 @@ TEST(BracketLabels, StayInsideTheScreen) {
   for (const auto& c : cases) {
     const auto labels = bracketLabels(tablesWithIndices({c.index}, c.low), 4);
     EXPECT_EQ(labels[0].column, c.column) << "index " << c.index << " low " << c.low;
-    const int width =
-        static_cast<int>(std::max(labels[0].lowText.size(), labels[0].highText.size()));
+    const int width = static_cast<int>(std::max(labels[0].lowText.size(), labels[0].highText.size()));
     EXPECT_LE(labels[0].column + width - 1, 80) << "index " << c.index;
   }
 }

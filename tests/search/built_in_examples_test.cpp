@@ -37,15 +37,13 @@ TEST(BuiltInExamples, CombineTheSpecialFunctionsAsTheirTextsSay) {
     EXPECT_NEAR(exampleValue(2, x), second, 1e-6 * std::fabs(second) + 1e-6) << x;
 
     const double f1Scaled = F1(static_cast<float>(1.53 * x));
-    const double third =
-        (0.75 + 0.33 * f1Scaled) * ((double{H1(x)} + H1(static_cast<float>(1.53 * x))) / 243) -
-        (f1Scaled / 27) * (f1Scaled / 27);
+    const double third = (0.75 + 0.33 * f1Scaled) * ((double{H1(x)} + H1(static_cast<float>(1.53 * x))) / 243) -
+                         (f1Scaled / 27) * (f1Scaled / 27);
     EXPECT_NEAR(exampleValue(3, x), third, 1e-6 * std::fabs(third) + 1e-6) << x;
 
     const double f1 = F1(x);
     const double fourth =
-        (f1 + 1) * (0.111 + 0.444 * H2(static_cast<float>(0.633 * x)) + 0.111 * H1(x)) -
-        0.111 * (f1 * f1);
+        (f1 + 1) * (0.111 + 0.444 * H2(static_cast<float>(0.633 * x)) + 0.111 * H1(x)) - 0.111 * (f1 * f1);
     EXPECT_NEAR(exampleValue(4, x), fourth, 1e-6 * std::fabs(fourth) + 1e-6) << x;
   }
 }

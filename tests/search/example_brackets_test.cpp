@@ -55,9 +55,7 @@ std::vector<int> ourBrackets(const std::vector<float>& samples) {
   return indices;
 }
 
-int ulpDistance(float a, float b) {
-  return std::abs(std::bit_cast<std::int32_t>(a) - std::bit_cast<std::int32_t>(b));
-}
+int ulpDistance(float a, float b) { return std::abs(std::bit_cast<std::int32_t>(a) - std::bit_cast<std::int32_t>(b)); }
 
 struct ExampleCase {
   int item;
@@ -80,8 +78,7 @@ TEST_P(ExampleBrackets, MatchTheFiftyDigitEvaluation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DefaultInterval, ExampleBrackets,
-                         testing::Values(ExampleCase{1, {290, 315, 421, 450, 547, 592}},
-                                         ExampleCase{2, {231, 461}},
+                         testing::Values(ExampleCase{1, {290, 315, 421, 450, 547, 592}}, ExampleCase{2, {231, 461}},
                                          ExampleCase{3, {116, 270, 294, 450, 454, 463, 505}},
                                          ExampleCase{4, {318, 391, 450}},
                                          ExampleCase{5, {290, 315, 421, 450, 547, 592}}),

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "support/in_temp_directory.h"
 #include "search/special_functions.h"
 #include "search/work_program_head.h"
 #include "support/headless_machine.h"
+#include "support/in_temp_directory.h"
 
 namespace stabcrit::search {
 namespace {
@@ -37,10 +37,8 @@ class ComspecIsDoscmd {
     setenv("COMSPEC", (BinDirectory + "/doscmd").c_str(), 1);
   }
   ~ComspecIsDoscmd() {
-    if (saved_)
-      setenv("COMSPEC", saved_->c_str(), 1);
-    else
-      unsetenv("COMSPEC");
+    if (saved_) setenv("COMSPEC", saved_->c_str(), 1);
+    else unsetenv("COMSPEC");
   }
 
  private:

@@ -59,27 +59,22 @@ inline float scaled(const Big& factor, float x) { return toSingle(factor * Big(x
 inline float example(int item, float x) {
   switch (item) {
     case 1:
-    case 5:
-      return toSingle((Big(F2(scaled(2, x))) + 3) * (Big(F2(x)) + constant(1.5)) - Big(9) / 16);
+    case 5: return toSingle((Big(F2(scaled(2, x))) + 3) * (Big(F2(x)) + constant(1.5)) - Big(9) / 16);
     case 2: {
       const Big root = sqrt(Big(1) / constant(2.5));
       const Big f4 = F4(x);
-      return toSingle(Big(F2(x)) * (Big(H2(x)) / 18 + Big(H1(scaled(root, x))) / 54) -
-                      f4 * f4 / 36);
+      return toSingle(Big(F2(x)) * (Big(H2(x)) / 18 + Big(H1(scaled(root, x))) / 54) - f4 * f4 / 36);
     }
     case 3: {
       const float scaledX = scaled(constant(1.53), x);
       const Big f1 = F1(scaledX);
       const Big share = f1 / 27;
-      return toSingle((constant(0.75) + constant(0.33) * f1) *
-                          ((Big(H1(x)) + Big(H1(scaledX))) / 243) -
-                      share * share);
+      return toSingle((constant(0.75) + constant(0.33) * f1) * ((Big(H1(x)) + Big(H1(scaledX))) / 243) - share * share);
     }
     case 4: {
       const Big f1 = F1(x);
-      return toSingle((f1 + 1) *
-                          (constant(0.111) + constant(0.444) * Big(H2(scaled(constant(0.633), x))) +
-                           constant(0.111) * Big(H1(x))) -
+      return toSingle((f1 + 1) * (constant(0.111) + constant(0.444) * Big(H2(scaled(constant(0.633), x))) +
+                                  constant(0.111) * Big(H1(x))) -
                       constant(0.111) * (f1 * f1));
     }
   }

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "search/conversation.h"
-#include "support/in_temp_directory.h"
 #include "support/headless_machine.h"
+#include "support/in_temp_directory.h"
 
 namespace stabcrit::search {
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "search/external_run.h"
-#include "support/in_temp_directory.h"
 #include "state/program_variables.h"
 #include "support/headless_machine.h"
+#include "support/in_temp_directory.h"
 
 namespace stabcrit::search {
 namespace {

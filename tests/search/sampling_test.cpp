@@ -14,8 +14,7 @@ struct Recorded {
   int passes = 0;
 };
 
-SamplingOutcome sampleIdentity(float xmin, float xmax, float step, std::span<float> table,
-                               Recorded& seen) {
+SamplingOutcome sampleIdentity(float xmin, float xmax, float step, std::span<float> table, Recorded& seen) {
   return sampleFunction(
       xmin, xmax, step, table,
       [&seen](float x) {

@@ -12,9 +12,7 @@
 namespace stabcrit::search {
 namespace {
 
-int ulpDistance(float a, float b) {
-  return std::abs(std::bit_cast<std::int32_t>(a) - std::bit_cast<std::int32_t>(b));
-}
+int ulpDistance(float a, float b) { return std::abs(std::bit_cast<std::int32_t>(a) - std::bit_cast<std::int32_t>(b)); }
 
 TEST(SpecialFunctions, GiveTenToTheTenAtZero) {
   EXPECT_EQ(F1(0), 1E10f);
@@ -30,9 +28,8 @@ TEST(SpecialFunctions, GiveTenToTheTenAtZero) {
 TEST(SpecialFunctions, AgreeWithAFiftyDigitEvaluationRoundedToSingle) {
   // Points across the range the examples use, near the poles of F1/H1
   // (tan x = x at 4.4934...) and of F2 (x = 2 pi), and negative ones.
-  const float points[] = {1e-3f,      0.01f, 0.5f,    1.0f,       2.0f,  3.14f,
-                          3.1415927f, 4.49f, 4.4934f, 4.4934096f, 6.28f, 6.2831855f,
-                          8.9868f,    10.0f, -1.5f,   -4.49f,     25.0f};
+  const float points[] = {1e-3f,      0.01f, 0.5f,       1.0f,    2.0f,  3.14f, 3.1415927f, 4.49f, 4.4934f,
+                          4.4934096f, 6.28f, 6.2831855f, 8.9868f, 10.0f, -1.5f, -4.49f,     25.0f};
   for (float x : points) {
     EXPECT_LE(ulpDistance(F1(x), reference::F1(x)), 1) << "F1 at " << x;
     EXPECT_LE(ulpDistance(F2(x), reference::F2(x)), 1) << "F2 at " << x;

@@ -7,8 +7,8 @@
 
 #include "platform/basic_error.h"
 #include "search/field_value.h"
-#include "support/in_temp_directory.h"
 #include "support/headless_machine.h"
+#include "support/in_temp_directory.h"
 
 namespace stabcrit::search {
 namespace {

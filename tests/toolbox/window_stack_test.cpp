@@ -223,8 +223,8 @@ std::vector<Box> centredBoxes(int row, int col, int height, int width, const std
 }
 
 TEST(ExplodeBoxes, AnElevenBySeventyWindowGrowsInNineBoxesWithStepFour) {
-  const std::vector<Box> expected = centredBoxes(
-      7, 5, 11, 70, {{3, 8}, {5, 16}, {7, 24}, {9, 32}, {11, 40}, {11, 48}, {11, 56}, {11, 64}, {11, 70}});
+  const std::vector<Box> expected =
+      centredBoxes(7, 5, 11, 70, {{3, 8}, {5, 16}, {7, 24}, {9, 32}, {11, 40}, {11, 48}, {11, 56}, {11, 64}, {11, 70}});
   EXPECT_EQ(explodeBoxes(7, 5, 11, 70), expected);
 }
 
@@ -376,8 +376,8 @@ TEST_F(WindowStackTest, TwentyNineWindowsOpenAndAThirtiethIsAnInternalErrorNamin
 }
 
 TEST_F(WindowStackTest, SavedCellsMayEndAtCell8000ButNotPastIt) {
-  windows.WOPEN(1, 1, 25, 80, Attr, 0, 0, 0);   // cells 0-1999, next slot at 4001
-  windows.WOPEN(1, 1, 50, 80, Attr, 0, 0, 0);   // cells 4001-8000
+  windows.WOPEN(1, 1, 25, 80, Attr, 0, 0, 0);  // cells 0-1999, next slot at 4001
+  windows.WOPEN(1, 1, 50, 80, Attr, 0, 0, 0);  // cells 4001-8000
   EXPECT_EQ(windows.depth(), 2);
   windows.WCLOSE();
   try {

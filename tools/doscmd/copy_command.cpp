@@ -97,14 +97,11 @@ bool sameFile(const fs::path& a, const fs::path& b) {
 std::string messageFor(const std::system_error& e) {
   switch (e.code().value()) {
     case ENOSPC:
-    case EDQUOT:
-      return "Insufficient disk space";
+    case EDQUOT: return "Insufficient disk space";
     case EACCES:
     case EPERM:
-    case EROFS:
-      return "Access denied";
-    default:
-      return "File creation error";
+    case EROFS: return "Access denied";
+    default: return "File creation error";
   }
 }
 

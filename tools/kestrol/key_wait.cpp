@@ -1,8 +1,9 @@
 #include "key_wait.h"
 
-#include <csignal>
 #include <termios.h>
 #include <unistd.h>
+
+#include <csignal>
 
 namespace stabcrit::kestrol {
 namespace {

@@ -3,13 +3,14 @@
 // The program runs in the current directory and may open files only there.
 // Exit status: 0 when it ended normally, 1 when it stopped with an error of
 // the program, 2 for a wrong command line or a program file that cannot be read.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 
 #include "key_wait.h"
 #include "platform/code_page.h"

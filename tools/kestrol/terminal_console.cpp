@@ -27,8 +27,7 @@ void TerminalConsole::print(std::string_view text) {
   atLineStart_ = text.back() == '\n';
 }
 
-void TerminalConsole::color(std::optional<int> foreground, std::optional<int> background,
-                            std::optional<int>) {
+void TerminalConsole::color(std::optional<int> foreground, std::optional<int> background, std::optional<int>) {
   // The border has no counterpart on a terminal.
   if (!foreground && !background) return;
   foreground_ = foreground.value_or(foreground_);

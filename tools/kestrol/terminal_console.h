@@ -15,8 +15,7 @@ class TerminalConsole : public runner::Console {
   explicit TerminalConsole(std::FILE* out) : out_(out) {}
 
   void print(std::string_view text) override;
-  void color(std::optional<int> foreground, std::optional<int> background,
-             std::optional<int> border) override;
+  void color(std::optional<int> foreground, std::optional<int> background, std::optional<int> border) override;
   void clear() override;
 
   // Ends an unfinished line and gives the terminal its own colours back.

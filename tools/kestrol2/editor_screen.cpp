@@ -157,17 +157,13 @@ EditorScreen::Step EditorScreen::leave() {
 EditorScreen::Step EditorScreen::handleCharacter(wchar_t ch) {
   switch (ch) {
     case L'\r':
-    case L'\n':
-      return save();
+    case L'\n': return save();
     case KeyEsc:
       if (skipUnknownSequence()) return std::nullopt;
       return leave();
-    case KeyCtrlC:
-      return leave();
+    case KeyCtrlC: return leave();
     case KeyBackspaceCtrlH:
-    case KeyDelete:
-      editor_.backspace();
-      return std::nullopt;
+    case KeyDelete: editor_.backspace(); return std::nullopt;
   }
   if (ch < 32) {
     beep();
@@ -180,33 +176,16 @@ EditorScreen::Step EditorScreen::handleCharacter(wchar_t ch) {
 
 EditorScreen::Step EditorScreen::handleKeyCode(int code) {
   switch (code) {
-    case KEY_ENTER:
-      return save();
-    case KEY_LEFT:
-      editor_.left();
-      break;
-    case KEY_RIGHT:
-      editor_.right();
-      break;
-    case KEY_HOME:
-      editor_.home();
-      break;
-    case KEY_END:
-      editor_.end();
-      break;
-    case KEY_BACKSPACE:
-      editor_.backspace();
-      break;
-    case KEY_DC:
-      editor_.erase();
-      break;
-    case KEY_IC:
-      editor_.toggleInsert();
-      break;
-    case KEY_RESIZE:
-      break;
-    default:
-      beep();
+    case KEY_ENTER: return save();
+    case KEY_LEFT: editor_.left(); break;
+    case KEY_RIGHT: editor_.right(); break;
+    case KEY_HOME: editor_.home(); break;
+    case KEY_END: editor_.end(); break;
+    case KEY_BACKSPACE: editor_.backspace(); break;
+    case KEY_DC: editor_.erase(); break;
+    case KEY_IC: editor_.toggleInsert(); break;
+    case KEY_RESIZE: break;
+    default: beep();
   }
   return std::nullopt;
 }

@@ -2,10 +2,10 @@
 // the program reads DAT.: its first line, up to the CR or LF, at most 255 characters.
 #include "function_source.h"
 
+#include "function/new_function.h"
 #include "platform/basic_error.h"
 #include "platform/code_page.h"
 #include "platform/dos_files.h"
-#include "function/new_function.h"
 
 namespace stabcrit::stabscan {
 namespace {
@@ -14,16 +14,11 @@ constexpr int FileNumber = 1;
 
 std::string fileErrorText(int number) {
   switch (number) {
-    case platform::error::FileNotFound:
-      return "file not found";
-    case platform::error::PathNotFound:
-      return "path not found";
-    case platform::error::AccessDenied:
-      return "access denied (a directory?)";
-    case 64:
-      return "not a valid DOS file name";
-    default:
-      return "DOS error " + std::to_string(number);
+    case platform::error::FileNotFound: return "file not found";
+    case platform::error::PathNotFound: return "path not found";
+    case platform::error::AccessDenied: return "access denied (a directory?)";
+    case 64: return "not a valid DOS file name";
+    default: return "DOS error " + std::to_string(number);
   }
 }
 
@@ -49,10 +44,8 @@ std::variant<std::string, SourceProblem> readFirstLine(const std::string& utf8Na
 
 SourceResult makeFunctionSource(const ScanOptions& options) {
   switch (options.source) {
-    case SourceKind::Example:
-      return makeExampleSource(options.example);
-    case SourceKind::Function:
-      return makeExpressionSource(platform::utf8ToCp866(options.functionText), options);
+    case SourceKind::Example: return makeExampleSource(options.example);
+    case SourceKind::Function: return makeExpressionSource(platform::utf8ToCp866(options.functionText), options);
     case SourceKind::File: {
       auto line = readFirstLine(options.fileName);
       if (auto* problem = std::get_if<SourceProblem>(&line)) return std::move(*problem);

@@ -71,14 +71,10 @@ void refineMinimum(FunctionSource& source, const SampleSet& samples, MinimumFind
 
 std::string_view minimumVerdictName(MinimumVerdict verdict) {
   switch (verdict) {
-    case MinimumVerdict::Double:
-      return "double";
-    case MinimumVerdict::Pair:
-      return "pair";
-    case MinimumVerdict::Clear:
-      return "clear";
-    case MinimumVerdict::NotRefined:
-      break;
+    case MinimumVerdict::Double: return "double";
+    case MinimumVerdict::Pair: return "pair";
+    case MinimumVerdict::Clear: return "clear";
+    case MinimumVerdict::NotRefined: break;
   }
   return "possible";
 }

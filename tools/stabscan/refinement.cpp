@@ -173,14 +173,10 @@ double refineRoot(FunctionSource& source, double a, double fa, double b, double 
 
 std::string_view verdictName(Verdict verdict) {
   switch (verdict) {
-    case Verdict::Root:
-      return "root";
-    case Verdict::Pole:
-      return "pole";
-    case Verdict::Jump:
-      return "jump";
-    case Verdict::Undetermined:
-      break;
+    case Verdict::Root: return "root";
+    case Verdict::Pole: return "pole";
+    case Verdict::Jump: return "jump";
+    case Verdict::Undetermined: break;
   }
   return "undetermined";
 }
