@@ -24,9 +24,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/basic_error.h"
-#include "platform/headless_display.h"
-#include "platform/machine.h"
+#include "platform/basic/basic_error.h"
+#include "platform/headless/headless_display.h"
+#include "platform/machine/machine.h"
 #include "runner/runner.h"
 #include "scratch_directory.h"
 #include "search/external_run.h"

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/headless_display.h"
-#include "platform/terminal_display.h"
+#include "platform/headless/headless_display.h"
+#include "platform/terminal/terminal_display.h"
 
 namespace stabcrit::app {
 namespace {

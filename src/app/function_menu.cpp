@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "platform/basic_error.h"
-#include "platform/code_page.h"
+#include "code_page/code_page.h"
+#include "platform/basic/basic_error.h"
 #include "toolbox/screen_primitives.h"
 
 namespace stabcrit::app {

@@ -5,7 +5,8 @@
 
 #include "app/display_choice.h"
 #include "app/program.h"
-#include "platform/basic_error.h"
+#include "platform/basic/basic_error.h"
+#include "platform/child/child_program.h"
 
 using stabcrit::platform::BasicError;
 using stabcrit::platform::InternalError;
@@ -50,7 +51,7 @@ int main(int argc, char**) {
     std::cerr << choice.problem << '\n';
     return 2;
   }
-  Machine machine(std::move(choice.display));
+  Machine machine(std::move(choice.display), stabcrit::platform::runChildProgram);
   std::string diagnostic;
   const int status = runToEnd(machine, diagnostic);
   machine.display().finish(machine);

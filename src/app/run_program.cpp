@@ -1,9 +1,9 @@
 #include "app/function_menu.h"
 #include "app/program.h"
+#include "code_page/code_page.h"
 #include "files/function_files.h"
 #include "function/own_function_action.h"
 #include "graph/example_run.h"
-#include "platform/code_page.h"
 
 namespace stabcrit::app {
 namespace {

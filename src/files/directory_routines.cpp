@@ -2,9 +2,9 @@
 
 #include "files/directory_calls.h"
 #include "files/name_template.h"
-#include "platform/dos_files.h"
-#include "platform/dos_interrupt.h"
-#include "platform/register_image.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_interrupt.h"
+#include "platform/dos/register_image.h"
 
 namespace stabcrit::files {
 namespace {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos_memory.h"
-#include "platform/machine.h"
+#include "platform/dos/dos_memory.h"
+#include "platform/machine/machine.h"
 
 namespace stabcrit::files {
 

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <filesystem>
 
+#include "code_page/code_page.h"
 #include "files/name_template.h"
 #include "files/save_name.h"
-#include "platform/basic_error.h"
-#include "platform/code_page.h"
-#include "platform/dos_files.h"
-#include "platform/dos_names.h"
+#include "platform/basic/basic_error.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_names.h"
 #include "toolbox/screen_primitives.h"
 
 namespace stabcrit::files {
@@ -85,7 +85,7 @@ void saveUnder(platform::Machine& machine, const std::string& name) {
 void listFunctionFiles(platform::Machine& machine) {
   machine.locate(1, 1);
   try {
-    machine.files().listDirectory(machine, "*.DAT");
+    machine.listDirectory("*.DAT");
   } catch (const BasicError& e) {
     if (e.number() != platform::error::FileNotFound) throw;
   }

@@ -2,11 +2,11 @@
 
 #include <array>
 
+#include "code_page/code_page.h"
 #include "function/translate_function.h"
 #include "graph/help_screen.h"
-#include "platform/basic_error.h"
-#include "platform/code_page.h"
-#include "platform/dos_files.h"
+#include "platform/basic/basic_error.h"
+#include "platform/dos/dos_files.h"
 #include "toolbox/screen_primitives.h"
 
 namespace stabcrit::function {

@@ -3,7 +3,7 @@
 // editor KESTROL2 on the working function file DAT., whose first line becomes
 // FunctionText and, translated, TranslatedText. It also arms F1 for the rest
 // of the run.
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "state/program_variables.h"
 #include "toolbox/window_stack.h"
 

@@ -3,7 +3,7 @@
 // new-function screen and editor, then, when a function was entered, the
 // interval dialog with work1.bas, the external run and the results screen.
 #include "input/key_constants.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "search/bracket_search.h"
 #include "state/program_variables.h"
 #include "toolbox/window_stack.h"

@@ -2,7 +2,7 @@
 // The action of the Function menu items 1 to 5: the interval dialog, the
 // program's own sampling of the example, the results screen.
 #include "input/key_constants.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "search/bracket_search.h"
 #include "state/program_variables.h"
 #include "toolbox/window_stack.h"

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/dos_files.h"
-#include "platform/dos_names.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_names.h"
 
 namespace stabcrit::search {
 namespace {

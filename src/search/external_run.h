@@ -2,7 +2,7 @@
 // The external run of the user's own function: work1.bas and bucl2.bas are
 // joined into work.bas, the work-program runner samples fnu into data., and
 // the numbers of data. become SampleValues.
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "state/program_variables.h"
 
 namespace stabcrit::search {

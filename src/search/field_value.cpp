@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/basic_strings.h"
+#include "platform/basic/basic_strings.h"
 
 namespace stabcrit::search {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "code_page/code_page.h"
 #include "input/edit_field.h"
-#include "platform/code_page.h"
 #include "search/field_value.h"
 #include "search/work_program_head.h"
 #include "toolbox/screen_primitives.h"

@@ -3,7 +3,7 @@
 // step, decoded into Xmin, Xmax and Step. There is no way to cancel it and
 // nothing is validated (Xmin may exceed Xmax, the step may be 0).
 #include "input/key_constants.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "state/program_variables.h"
 #include "toolbox/window_stack.h"
 

@@ -1,7 +1,7 @@
 #include "search/work_program_head.h"
 
-#include "platform/basic_strings.h"
-#include "platform/dos_files.h"
+#include "platform/basic/basic_strings.h"
+#include "platform/dos/dos_files.h"
 
 namespace stabcrit::search {
 namespace {

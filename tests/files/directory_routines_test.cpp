@@ -11,10 +11,10 @@
 #include "files/files_fixture.h"
 #include "files/name_template.h"
 #include "files/typing_display.h"
-#include "platform/basic_error.h"
-#include "platform/dos_files.h"
-#include "platform/dos_interrupt.h"
-#include "platform/dos_names.h"
+#include "platform/basic/basic_error.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_interrupt.h"
+#include "platform/dos/dos_names.h"
 
 namespace stabcrit::files {
 namespace {

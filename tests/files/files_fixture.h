@@ -16,7 +16,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "support/headless_machine.h"
 #include "toolbox/pop_menu.h"
 #include "toolbox/window_stack.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "function/own_function_fixture.h"
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 #include "search/conversation.h"
 #include "toolbox/screen_assertions.h"
 

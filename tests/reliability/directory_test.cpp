@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/dos_names.h"
+#include "platform/dos/dos_names.h"
 #include "reliability/hostile_run.h"
 
 namespace stabcrit::testing {

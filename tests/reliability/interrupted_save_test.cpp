@@ -19,8 +19,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/dos_files.h"
-#include "platform/replacement_file.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/replacement_file.h"
 #include "reliability/hostile_run.h"
 
 namespace stabcrit::testing {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/basic_error.h"
+#include "platform/basic/basic_error.h"
 #include "search/field_value.h"
 #include "support/headless_machine.h"
 #include "support/in_temp_directory.h"

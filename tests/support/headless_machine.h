@@ -1,11 +1,13 @@
 #pragma once
-// A fresh machine on the headless display for each test case.
+// A fresh machine on the headless display for each test case, with the real
+// command processor (child programs in a pseudo-terminal) as the program has.
 #include <memory>
 #include <string>
 
-#include "platform/code_page.h"
-#include "platform/headless_display.h"
-#include "platform/machine.h"
+#include "code_page/code_page.h"
+#include "platform/child/child_program.h"
+#include "platform/headless/headless_display.h"
+#include "platform/machine/machine.h"
 
 namespace stabcrit::testing {
 
@@ -13,7 +15,7 @@ struct HeadlessMachine {
   HeadlessMachine() {
     auto owned = std::make_unique<platform::HeadlessDisplay>();
     display = owned.get();
-    machine = std::make_unique<platform::Machine>(std::move(owned));
+    machine = std::make_unique<platform::Machine>(std::move(owned), platform::runChildProgram);
   }
   platform::HeadlessDisplay* display;  // owned by the machine
   std::unique_ptr<platform::Machine> machine;

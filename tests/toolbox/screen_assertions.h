@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <sstream>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 namespace stabcrit::testing {
 

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_stroke.h"
-#include "platform/vterm_screen.h"
+#include "platform/child/vterm_screen.h"
+#include "platform/machine/key_stroke.h"
 #include "support/headless_machine.h"
 
 namespace {

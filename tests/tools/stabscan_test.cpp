@@ -20,8 +20,8 @@
 #include <variant>
 #include <vector>
 
-#include "platform/ega_palette.h"
-#include "platform/screen_png.h"
+#include "platform/pictures/ega_palette.h"
+#include "platform/pictures/screen_png.h"
 
 namespace {
 

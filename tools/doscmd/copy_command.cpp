@@ -9,8 +9,8 @@
 #include <system_error>
 
 #include "console_output.h"
-#include "platform/dos_names.h"
-#include "platform/replacement_file.h"
+#include "platform/dos/dos_names.h"
+#include "platform/dos/replacement_file.h"
 
 namespace stabcrit::doscmd {
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "console_output.h"
-#include "platform/dos_names.h"
+#include "platform/dos/dos_names.h"
 
 namespace stabcrit::doscmd {
 namespace fs = std::filesystem;

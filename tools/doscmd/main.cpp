@@ -8,7 +8,7 @@
 #include "console_output.h"
 #include "copy_command.h"
 #include "erase_command.h"
-#include "platform/dos_names.h"
+#include "platform/dos/dos_names.h"
 #include "program_run.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/code_page.h"
-#include "platform/dos_names.h"
-#include "platform/program_lookup.h"
+#include "code_page/code_page.h"
+#include "platform/dos/dos_names.h"
+#include "platform/dos/program_lookup.h"
 
 extern char** environ;
 

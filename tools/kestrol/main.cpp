@@ -12,8 +12,8 @@
 #include <iterator>
 #include <string>
 
+#include "code_page/code_page.h"
 #include "key_wait.h"
-#include "platform/code_page.h"
 #include "runner/file_names.h"
 #include "runner/runner.h"
 #include "terminal_console.h"

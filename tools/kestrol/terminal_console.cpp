@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/code_page.h"
+#include "code_page/code_page.h"
 
 namespace stabcrit::kestrol {
 namespace {

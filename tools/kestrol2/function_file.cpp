@@ -4,9 +4,9 @@
 #include <iterator>
 #include <system_error>
 
-#include "platform/code_page.h"
-#include "platform/dos_names.h"
-#include "platform/replacement_file.h"
+#include "code_page/code_page.h"
+#include "platform/dos/dos_names.h"
+#include "platform/dos/replacement_file.h"
 
 namespace stabcrit::kestrol2 {
 namespace fs = std::filesystem;

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
+#include "code_page/code_page.h"
 #include "function/translate_function.h"
 #include "function_source.h"
-#include "platform/code_page.h"
-#include "platform/dos_names.h"
+#include "platform/dos/dos_names.h"
 #include "runner/runner.h"
 #include "search/work_program_head.h"
 #include "state/program_variables.h"

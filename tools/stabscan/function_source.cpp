@@ -2,10 +2,10 @@
 // the program reads DAT.: its first line, up to the CR or LF, at most 255 characters.
 #include "function_source.h"
 
+#include "code_page/code_page.h"
 #include "function/new_function.h"
-#include "platform/basic_error.h"
-#include "platform/code_page.h"
-#include "platform/dos_files.h"
+#include "platform/basic/basic_error.h"
+#include "platform/dos/dos_files.h"
 
 namespace stabcrit::stabscan {
 namespace {

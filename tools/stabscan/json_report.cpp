@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/code_page.h"
+#include "code_page/code_page.h"
 #include "report.h"
 
 namespace stabcrit::stabscan {

@@ -10,7 +10,7 @@
 
 #include "function_source.h"
 #include "help_text.h"
-#include "platform/basic_error.h"
+#include "platform/basic/basic_error.h"
 #include "refinement.h"
 #include "report.h"
 #include "sample_scan.h"

@@ -7,11 +7,11 @@
 #include <optional>
 
 #include "graph/results_screen.h"
-#include "platform/basic_error.h"
-#include "platform/graphics_screen.h"
-#include "platform/headless_display.h"
-#include "platform/machine.h"
-#include "platform/screen_png.h"
+#include "platform/basic/basic_error.h"
+#include "platform/headless/headless_display.h"
+#include "platform/machine/machine.h"
+#include "platform/pictures/graphics_screen.h"
+#include "platform/pictures/screen_png.h"
 #include "report.h"
 #include "search/bracket_search.h"
 #include "state/program_variables.h"

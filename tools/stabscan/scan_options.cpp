@@ -6,7 +6,7 @@
 #include <set>
 #include <string_view>
 
-#include "platform/basic_strings.h"
+#include "platform/basic/basic_strings.h"
 
 namespace stabcrit::stabscan {
 namespace {

@@ -1,0 +1,84 @@
+#include "platform/dos/replacement_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+namespace stabcrit::platform {
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what, const fs::path& path) {
+  throw std::system_error(errno, std::generic_category(), what + " " + path.string());
+}
+
+// The permissions a new file gets from open(..., 0666): the umask read from
+// /proc, since umask() can only be read by changing it.
+mode_t newFileMode() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "Umask:") {
+      std::string octal;
+      status >> octal;
+      return static_cast<mode_t>(0666 & ~std::stoul(octal, nullptr, 8));
+    }
+  }
+  return 0644;
+}
+
+fs::path realTarget(const fs::path& target) {
+  std::error_code ec;
+  if (!fs::is_symlink(target, ec)) return target;
+  fs::path resolved = fs::canonical(target, ec);
+  return ec ? target : resolved;
+}
+
+}  // namespace
+
+ReplacementFile::ReplacementFile(const fs::path& target) : target_(realTarget(target)) {
+  fs::path directory = target_.parent_path();
+  std::string pattern = (directory.empty() ? fs::path(".") : directory) / ".stabcrit-XXXXXX";
+  fd_ = ::mkstemp(pattern.data());
+  if (fd_ < 0) fail("cannot create a temporary file beside", target_);
+  temporary_ = pattern;
+}
+
+ReplacementFile::~ReplacementFile() { discard(); }
+
+void ReplacementFile::discard() noexcept {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
+}
+
+void ReplacementFile::write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail("cannot write", target_);
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void ReplacementFile::commit() {
+  struct stat existing {};
+  mode_t mode = ::stat(target_.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : newFileMode();
+  if (::fchmod(fd_, mode) != 0) fail("cannot set the permissions of", target_);
+  if (::fsync(fd_) != 0) fail("cannot write", target_);
+  int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) fail("cannot write", target_);
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) fail("cannot replace", target_);
+  temporary_.clear();
+}
+
+}  // namespace stabcrit::platform

@@ -1,0 +1,322 @@
+#include "platform/terminal/terminal_writer.h"
+
+#include <gtest/gtest.h>
+#include <vterm.h>
+
+#include <memory>
+#include <random>
+#include <sstream>
+
+#include "platform/pictures/ega_palette.h"
+
+namespace stabcrit::platform {
+namespace {
+
+// A terminal emulator (libvterm) that the writer's bytes are fed into, so the
+// tests compare what a terminal would show with the cells that were wanted.
+class EmulatedTerminal {
+ public:
+  EmulatedTerminal(int rows, int columns) : rows_(rows), columns_(columns), vt_(vterm_new(rows, columns), vterm_free) {
+    vterm_set_utf8(vt_.get(), 1);
+    screen_ = vterm_obtain_screen(vt_.get());
+    callbacks_.settermprop = &EmulatedTerminal::setTermProp;
+    vterm_screen_set_callbacks(screen_, &callbacks_, this);
+    vterm_screen_reset(screen_, 1);
+  }
+
+  void feed(const std::string& bytes) { vterm_input_write(vt_.get(), bytes.data(), bytes.size()); }
+
+  VTermScreenCell cell(int row, int column) const {
+    VTermScreenCell c;
+    vterm_screen_get_cell(screen_, VTermPos{row, column}, &c);
+    return c;
+  }
+
+  VTermPos cursor() const {
+    VTermPos pos;
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_.get()), &pos);
+    return pos;
+  }
+  bool cursorVisible() const { return cursorVisible_; }
+  int cursorShape() const { return cursorShape_; }
+
+  // Colour of a cell as RGB, whether it was sent as RGB or as an ANSI index.
+  Rgb rgb(VTermColor colour) const {
+    vterm_screen_convert_color_to_rgb(screen_, &colour);
+    return Rgb{colour.rgb.red, colour.rgb.green, colour.rgb.blue};
+  }
+
+  int rows() const { return rows_; }
+  int columns() const { return columns_; }
+
+ private:
+  static int setTermProp(VTermProp prop, VTermValue* value, void* user) {
+    auto* self = static_cast<EmulatedTerminal*>(user);
+    if (prop == VTERM_PROP_CURSORVISIBLE) self->cursorVisible_ = value->boolean;
+    if (prop == VTERM_PROP_CURSORSHAPE) self->cursorShape_ = value->number;
+    return 1;
+  }
+
+  int rows_;
+  int columns_;
+  std::unique_ptr<VTerm, void (*)(VTerm*)> vt_;
+  VTermScreen* screen_ = nullptr;
+  VTermScreenCallbacks callbacks_{};
+  bool cursorVisible_ = true;
+  int cursorShape_ = 0;
+};
+
+// libvterm shows the 16 ANSI colours in its own palette; map them back to the
+// PC colour numbers to compare.
+int pcColourOfAnsiIndex(int index) {
+  int low = index & 7;
+  return (index & 8) | ((low & 1) << 2) | (low & 2) | ((low & 4) >> 2);
+}
+
+std::string describe(const TerminalCell& c) {
+  std::ostringstream s;
+  s << "U+" << std::hex << static_cast<unsigned>(c.ch) << std::dec << " fg " << int(c.foreground) << " bg "
+    << int(c.background) << (c.blink ? " blink" : "");
+  return s.str();
+}
+
+// Checks that the emulated terminal shows `wanted` (cells not under a picture).
+void expectShows(const EmulatedTerminal& term, const CellGrid& wanted, ColourDepth depth, const std::string& what) {
+  int mismatches = 0;
+  for (int row = 0; row < wanted.rows && mismatches < 5; ++row) {
+    for (int column = 0; column < wanted.columns && mismatches < 5; ++column) {
+      const TerminalCell& w = wanted.at(row, column);
+      if (w.underPicture) continue;
+      VTermScreenCell got = term.cell(row, column);
+      std::ostringstream where;
+      where << what << ": cell " << row << "," << column << " wanted " << describe(w);
+      bool ok = got.chars[0] == w.ch && bool(got.attrs.blink) == w.blink;
+      if (depth == ColourDepth::TrueColour) {
+        ok = ok && VTERM_COLOR_IS_RGB(&got.fg) && VTERM_COLOR_IS_RGB(&got.bg) &&
+             term.rgb(got.fg) == standardColour(w.foreground) && term.rgb(got.bg) == standardColour(w.background);
+      } else {
+        ok = ok && VTERM_COLOR_IS_INDEXED(&got.fg) && VTERM_COLOR_IS_INDEXED(&got.bg) &&
+             pcColourOfAnsiIndex(got.fg.indexed.idx) == w.foreground &&
+             pcColourOfAnsiIndex(got.bg.indexed.idx) == w.background;
+      }
+      if (!ok) {
+        ++mismatches;
+        ADD_FAILURE() << where.str() << ", got U+" << std::hex << got.chars[0] << std::dec
+                      << (VTERM_COLOR_IS_INDEXED(&got.fg) ? " indexed fg " + std::to_string(got.fg.indexed.idx) : "")
+                      << (VTERM_COLOR_IS_INDEXED(&got.bg) ? " indexed bg " + std::to_string(got.bg.indexed.idx) : "")
+                      << (got.attrs.blink ? " blink" : "");
+      }
+    }
+  }
+}
+
+// A screen of every colour pair, Cyrillic, box drawing and blinking cells.
+CellGrid colourfulGrid(int rows, int columns) {
+  static const std::u32string text = U"Найти критический параметр ╔═╗║░▒▓█▀▄▌▐☺♥→ abc 123 ЁёЯя";
+  CellGrid grid(rows, columns);
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      TerminalCell& c = grid.at(row, column);
+      c.ch = text[static_cast<std::size_t>(row * 7 + column) % text.size()];
+      c.foreground = static_cast<std::uint8_t>((row + column) % 16);
+      c.background = static_cast<std::uint8_t>((row * 3 + column / 5) % 16);
+      c.blink = (row + column) % 11 == 0;
+    }
+  }
+  return grid;
+}
+
+TerminalFrame frameOf(CellGrid grid, TerminalCursor cursor = {}) { return TerminalFrame{std::move(grid), cursor}; }
+
+class TerminalWriterTest : public ::testing::TestWithParam<ColourDepth> {};
+
+TEST_P(TerminalWriterTest, FirstUpdatePaintsEveryCellAsWanted) {
+  EmulatedTerminal term(25, 80);
+  TerminalWriter writer(GetParam());
+  CellGrid grid = colourfulGrid(25, 80);
+  std::string out;
+  writer.update(frameOf(grid), out);
+  term.feed(out);
+  expectShows(term, grid, GetParam(), "first paint");
+}
+
+TEST_P(TerminalWriterTest, SuccessiveChangesKeepTheTerminalEqualToTheWantedCells) {
+  std::mt19937 random(12345);
+  for (auto [rows, columns] : {std::pair{25, 80}, std::pair{30, 100}}) {
+    EmulatedTerminal term(rows, columns);
+    TerminalWriter writer(GetParam());
+    CellGrid grid = colourfulGrid(rows, columns);
+    std::string out;
+    writer.update(frameOf(grid), out);
+    term.feed(out);
+    const std::u32string letters = U"ОКНОwindow─│┼ ";
+    for (int round = 0; round < 60; ++round) {
+      const int changes = 1 + static_cast<int>(random() % 40);
+      for (int i = 0; i < changes; ++i) {
+        // Runs of changed cells of random length, often ending at the last column.
+        int row = static_cast<int>(random() % rows);
+        int column = static_cast<int>(random() % columns);
+        int length = 1 + static_cast<int>(random() % 12);
+        if (random() % 4 == 0) column = std::max(0, columns - length);
+        for (int c = column; c < std::min(columns, column + length); ++c) {
+          TerminalCell& cell = grid.at(row, c);
+          switch (random() % 4) {
+            case 0: cell.ch = letters[random() % letters.size()]; break;
+            case 1: cell.foreground = static_cast<std::uint8_t>(random() % 16); break;
+            case 2: cell.background = static_cast<std::uint8_t>(random() % 16); break;
+            default: cell.blink = !cell.blink; break;
+          }
+        }
+      }
+      TerminalCursor cursor{random() % 2 == 0, static_cast<int>(random() % rows), static_cast<int>(random() % columns),
+                            random() % 2 ? CursorShape::Block : CursorShape::Underline};
+      out.clear();
+      writer.update(frameOf(grid, cursor), out);
+      term.feed(out);
+      expectShows(term, grid, GetParam(), "round " + std::to_string(round) + " of " + std::to_string(columns));
+      if (cursor.visible) {
+        EXPECT_EQ(term.cursor().row, cursor.row) << "round " << round;
+        EXPECT_EQ(term.cursor().col, cursor.column) << "round " << round;
+      }
+      EXPECT_EQ(term.cursorVisible(), cursor.visible) << "round " << round;
+      if (HasFailure()) return;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothColourDepths, TerminalWriterTest,
+                         ::testing::Values(ColourDepth::Ansi16, ColourDepth::TrueColour));
+
+TEST(TerminalWriter, SendsNothingWhenNothingChanged) {
+  TerminalWriter writer(ColourDepth::TrueColour);
+  TerminalFrame frame = frameOf(colourfulGrid(25, 80), TerminalCursor{true, 3, 4, CursorShape::Underline});
+  std::string out;
+  writer.update(frame, out);
+  out.clear();
+  writer.update(frame, out);
+  EXPECT_EQ(out, "");
+}
+
+TEST(TerminalWriter, OneChangedCharacterInTheCurrentColoursIsAMoveAndTheCharacter) {
+  TerminalWriter writer(ColourDepth::TrueColour);
+  CellGrid grid(25, 80, TerminalCell{U' ', 14, 1, false});
+  std::string out;
+  writer.update(frameOf(grid), out);
+  grid.at(10, 20).ch = U'Ж';
+  out.clear();
+  writer.update(frameOf(grid), out);
+  EXPECT_EQ(out, "\x1b[11;21H\xD0\x96");
+}
+
+TEST(TerminalWriter, AColourChangeSendsOnlyTheParameterThatChanged) {
+  TerminalWriter writer(ColourDepth::Ansi16);
+  CellGrid grid(25, 80, TerminalCell{U' ', 14, 1, false});
+  std::string out;
+  writer.update(frameOf(grid), out);
+  grid.at(0, 5).foreground = 4;  // red: ANSI 31
+  grid.at(0, 6).background = 6;  // brown background: ANSI 43
+  grid.at(0, 6).foreground = 4;
+  out.clear();
+  writer.update(frameOf(grid), out);
+  EXPECT_EQ(out, "\x1b[1;6H\x1b[31m \x1b[43m ");
+}
+
+TEST(TerminalWriter, AShortUnchangedGapIsWrittenOverInsteadOfMovingTheCursor) {
+  TerminalWriter writer(ColourDepth::Ansi16);
+  CellGrid grid(25, 80, TerminalCell{U'.', 7, 0, false});
+  std::string out;
+  writer.update(frameOf(grid), out);
+  grid.at(2, 10).ch = U'a';
+  grid.at(2, 12).ch = U'b';
+  out.clear();
+  writer.update(frameOf(grid), out);
+  EXPECT_EQ(out, "\x1b[3;11Ha.b");
+}
+
+TEST(TerminalWriter, BlinkIsSgr5AndEndsWithSgr25) {
+  TerminalWriter writer(ColourDepth::Ansi16);
+  CellGrid grid(25, 80, TerminalCell{U'x', 7, 0, false});
+  std::string out;
+  writer.update(frameOf(grid), out);
+  grid.at(0, 0).blink = true;
+  out.clear();
+  writer.update(frameOf(grid), out);
+  EXPECT_EQ(out, "\x1b[H\x1b[5mx");
+  grid.at(0, 0).blink = false;
+  out.clear();
+  writer.update(frameOf(grid), out);
+  EXPECT_EQ(out, "\r\x1b[25mx");  // the cursor stood after that cell
+}
+
+TEST(TerminalWriter, CellsUnderAPictureAreLeftAloneAndRepaintedAfterwards) {
+  EmulatedTerminal term(25, 80);
+  TerminalWriter writer(ColourDepth::TrueColour);
+  CellGrid text = colourfulGrid(25, 80);
+  std::string out;
+  writer.update(frameOf(text), out);
+  term.feed(out);
+
+  CellGrid picture = text;
+  for (auto& cell : picture.cells) cell.underPicture = true;
+  picture.at(24, 79) = TerminalCell{U'B', 6, 6, false};  // one border cell stays text
+  out.clear();
+  writer.update(frameOf(picture), out);
+  EXPECT_EQ(out.find("H"), out.rfind("H")) << "only the one text cell is written: " << out;
+
+  // Something else (a picture) overwrote the terminal meanwhile.
+  term.feed("\x1b[H\x1b[2J");
+  writer.forgetCursor();
+  out.clear();
+  writer.update(frameOf(text), out);
+  term.feed(out);
+  expectShows(term, text, ColourDepth::TrueColour, "after the picture");
+}
+
+TEST(TerminalWriter, ANewSizeClearsAndRepaintsEverything) {
+  TerminalWriter writer(ColourDepth::Ansi16);
+  std::string out;
+  writer.update(frameOf(colourfulGrid(25, 80)), out);
+  EmulatedTerminal term(40, 120);
+  CellGrid larger = colourfulGrid(40, 120);
+  out.clear();
+  writer.update(frameOf(larger), out);
+  term.feed(out);
+  expectShows(term, larger, ColourDepth::Ansi16, "after resize");
+}
+
+TEST(TerminalWriter, CursorShapeAndVisibilityUseTheTerminalsStrings) {
+  CursorControls controls{"<hide>", "<show>", "<block>", "<underline>"};
+  TerminalWriter writer(ColourDepth::Ansi16, controls);
+  CellGrid grid(25, 80);
+  std::string out;
+  writer.update(frameOf(grid, {true, 0, 0, CursorShape::Underline}), out);
+  EXPECT_NE(out.find("<underline><show>"), std::string::npos) << out;
+  out.clear();
+  writer.update(frameOf(grid, {true, 0, 0, CursorShape::Block}), out);
+  EXPECT_EQ(out, "<block>");
+  out.clear();
+  writer.update(frameOf(grid, {false, 0, 0, CursorShape::Block}), out);
+  EXPECT_EQ(out, "<hide>");
+  out.clear();
+  writer.update(frameOf(grid, {false, 5, 5, CursorShape::Block}), out);
+  EXPECT_EQ(out, "");
+}
+
+TEST(TerminalWriter, ControlCharactersAreNeverSent) {
+  EmulatedTerminal term(25, 80);
+  TerminalWriter writer(ColourDepth::Ansi16);
+  CellGrid grid(25, 80);
+  grid.at(0, 0).ch = U'\x1b';
+  grid.at(0, 1).ch = U'\n';
+  grid.at(0, 2).ch = U'\x9b';
+  std::string out;
+  writer.update(frameOf(grid), out);
+  term.feed(out);
+  EXPECT_EQ(term.cell(0, 0).chars[0], U'?');
+  EXPECT_EQ(term.cell(0, 1).chars[0], U'?');
+  EXPECT_EQ(term.cell(0, 2).chars[0], U'?');
+  EXPECT_EQ(term.cell(0, 3).chars[0], U' ');
+}
+
+}  // namespace
+}  // namespace stabcrit::platform
