@@ -7,6 +7,7 @@
 #include "graph/help_screen.h"
 #include "platform/basic/basic_error.h"
 #include "platform/dos/dos_files.h"
+#include "toolbox/file_notice.h"
 #include "toolbox/screen_primitives.h"
 
 namespace stabcrit::function {
@@ -64,20 +65,27 @@ void showHelpPage(platform::Machine& machine, toolbox::WindowStack& windows) {
 
 std::string functionTextOf(const std::string& firstLine) { return firstLine.substr(0, firstLine.find('\n')); }
 
-std::string readWorkingFunction(platform::Machine& machine) {
+std::string readWorkingFunction(platform::Machine& machine, std::string* refusal) {
   platform::DosFiles& files = machine.files();
-  bool opened = false;
+  auto refuse = [&](const std::string& why) {
+    files.close(FunctionFile);
+    if (refusal) *refusal = why;
+    return std::string();
+  };
   try {
     files.openInput(WorkingFunctionFile, FunctionFile);
-    opened = true;
+    if (files.length(FunctionFile) > state::FunctionFileLimit)
+      return refuse(toolbox::tooLargeFunctionFileReason(state::FunctionFileLimit));
     std::string line = files.readLine(FunctionFile);
     files.close(FunctionFile);
     return functionTextOf(line);
   } catch (const platform::BasicError&) {
     // The editor left no DAT. (53) or an empty one (62): there is no function
-    // to search, which the caller shows by going back to the menu.
-    if (opened) files.close(FunctionFile);
-    return {};
+    // to search, which the caller shows by going back to the menu. One that
+    // is not a file at all (75) is named.
+    if (platform::dosFileKind(WorkingFunctionFile) == platform::DosFileKind::NotRegular)
+      return refuse(toolbox::notRegularFileReason());
+    return refuse({});
   }
 }
 
@@ -86,7 +94,10 @@ void NewFunction(platform::Machine& machine, toolbox::WindowStack& windows, stat
   armHelpKey(machine, windows);
   showHelpPage(machine, windows);
   machine.runCommandProcessor(EditorCommand);
-  variables.FunctionText = readWorkingFunction(machine);
+  std::string refusal;
+  variables.FunctionText = readWorkingFunction(machine, &refusal);
+  if (!refusal.empty())
+    toolbox::FileNotice(machine, windows, toolbox::functionNotLoadedTitle(), WorkingFunctionFile, refusal);
   TranslateFunction(variables.FunctionText, variables.TranslatedText);
   machine.hideSoftKeyLine();
 }

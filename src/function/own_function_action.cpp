@@ -12,7 +12,7 @@ void runOwnFunction(platform::Machine& machine, toolbox::WindowStack& windows, c
   NewFunction(machine, windows, variables);
   if (variables.TranslatedText.empty()) return;
   search::intervalDialogOwnFunction(machine, windows, keys, variables);
-  search::externalRun(machine, variables);
+  search::externalRun(machine, windows, variables);
   graph::ShowResults(machine, variables, roots);
 }
 

@@ -75,6 +75,9 @@ TEST(MissingFixedPart, WithoutBucl2AnywhereTheCommandsSaySoAndTheGraphIsEmpty) {
   if (!canUseMountNamespaces()) GTEST_SKIP() << "needs root and unshare -m to hide the data directories";
   HostileRun run;
   run.put("DAT", Function);
+  // Not even then is one from the working directory taken.
+  run.put("bucl2.bas", "310 OPEN \"KEEP.DAT\" FOR OUTPUT AS #1\r\n320 PRINT #1,\"lost\"\r\n330 CLOSE #1\r\n");
+  run.put("KEEP.DAT", Function);
   run.putProgram("kestrol2", KeepingEditor);
   const fs::path empty = run.directory / "empty";
   fs::create_directories(empty);
@@ -95,6 +98,7 @@ TEST(MissingFixedPart, WithoutBucl2AnywhereTheCommandsSaySoAndTheGraphIsEmpty) {
   EXPECT_TRUE(run.screensShow("[ Выход - Esc ]"));
   EXPECT_TRUE(fs::exists(fs::path(STABCRIT_SOURCE_DATA_DIR) / "bucl2.bas")) << "the mount stayed in its namespace";
   EXPECT_EQ(run.bytesOf("DAT"), Function);
+  EXPECT_EQ(run.bytesOf("KEEP.DAT"), Function);
 }
 
 TEST(UnwritableWorkFile, AWorkProgramHeadThatIsADirectoryEndsWithError75AndKeepsIt) {
@@ -110,14 +114,16 @@ TEST(UnwritableWorkFile, AWorkProgramHeadThatIsADirectoryEndsWithError75AndKeeps
   EXPECT_EQ(run.bytesOf("DAT"), Function);
 }
 
-TEST(UnwritableWorkFile, AResultFileThatIsADirectoryIsReportedByTheRunnerAndKept) {
+TEST(UnwritableWorkFile, AResultFileThatIsADirectoryIsReportedByTheRunnerAndTheProgramAndKept) {
   HostileRun run;
   run.put("DAT", Function);
   run.putProgram("kestrol2", KeepingEditor);
   fs::create_directory(run.work / "data");
-  run.run(OwnFunctionKeys);
+  run.run("<Enter> " + OwnFunctionKeys);  // one key more, for the program's window
   EXPECT_EQ(run.status, 0) << screensOf(run);
   EXPECT_TRUE(run.screensShow("Path/File access error in 310")) << screensOf(run);
+  EXPECT_TRUE(run.screensShow("[ РЕЗУЛЬТАТЫ НЕ ПРОЧИТАНЫ ]")) << screensOf(run);
+  EXPECT_TRUE(run.screensShow("ЭТО КАТАЛОГ, А НЕ ФАЙЛ")) << screensOf(run);
   EXPECT_TRUE(run.screensShow("[ Выход - Esc ]"));
   EXPECT_TRUE(fs::is_directory(run.work / "data"));
   EXPECT_EQ(run.bytesOf("DAT"), Function);

@@ -68,7 +68,7 @@ pid_t startCopy(const fs::path& directory) {
   if (child == 0) {
     if (chdir(directory.c_str()) != 0) _exit(126);
     platform::DosFiles files;
-    _exit(files.copyFile("DAT.", "F.DAT") ? 0 : 1);
+    _exit(files.copyFile("DAT.", "F.DAT", platform::LinkRule::FollowWithinDirectory) ? 0 : 1);
   }
   return child;
 }

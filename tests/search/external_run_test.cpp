@@ -75,6 +75,7 @@ class ExternalRun : public stabcrit::testing::InTempDirectory {
   ComspecIsDoscmd comspec;
   HeadlessMachine h;
   Machine& machine = *h.machine;
+  toolbox::WindowStack windows{machine};
   state::ProgramVariables variables;
 };
 
@@ -129,7 +130,7 @@ TEST_F(ExternalRun, AResultFileOfAnEarlierRunIsGoneBeforeTheRunner) {
   for (const char* stale : {"data", "DATA"}) writeFile(stale, "99\r\n98\r\n");
   standInRunner("ls > seen_by_runner");  // writes no result
   writeHead("X", 0, 1, 0.5f);
-  externalRun(machine, variables);
+  externalRun(machine, windows, variables);
   EXPECT_EQ(variables.SampleCount, 0);
   EXPECT_FALSE(fs::exists("data"));
   EXPECT_FALSE(fs::exists("DATA"));
@@ -142,7 +143,7 @@ TEST_F(ExternalRun, JoinsTheHeadAndTheSearchLoopAndReadsWhatTheRunnerWrote) {
   standInRunner("printf '1,2\\r\\n\\r\\n3\\r\\n' > data");
   writeHead("X*2", 0, 1, 0.5f);
   const std::string head = fileBytes("work1.bas");
-  externalRun(machine, variables);
+  externalRun(machine, windows, variables);
   EXPECT_EQ(samples(), (std::vector<float>{1, 2, 0, 3}));
   const std::string joined = fileBytes("work.bas");
   EXPECT_EQ(joined.substr(0, head.size()), head);
@@ -154,7 +155,7 @@ TEST_F(ExternalRun, TheCommandsRunOnABlackOnBlackScreen) {
   machine.cls();
   standInRunner("echo visible only in colour");
   writeHead("X", 0, 1, 0.5f);
-  externalRun(machine, variables);
+  externalRun(machine, windows, variables);
   EXPECT_EQ(machine.currentAttribute(), 0x00);
   for (int row = 1; row <= Machine::Rows; ++row)
     for (int column = 1; column <= Machine::Columns; ++column)
@@ -165,7 +166,7 @@ TEST_F(ExternalRun, TheCommandsRunOnABlackOnBlackScreen) {
 TEST_F(ExternalRun, TheRealRunnerSamplesTheFunctionFromXminToXmax) {
   if (!realRunnerBuilt()) GTEST_SKIP() << "kestrol is not built";
   writeHead("X*2+fna(X)", 0.25f, 3, 0.25f);
-  externalRun(machine, variables);
+  externalRun(machine, windows, variables);
   // The count as the search loop counts in single precision.
   std::vector<float> xs;
   for (float x = 0.25f; !(x > 3.0f); x = x + 0.25f) xs.push_back(x);

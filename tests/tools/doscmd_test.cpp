@@ -2,6 +2,7 @@
 // directory, its output read back as bytes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,6 +55,7 @@ class DoscmdTest : public ::testing::Test {
       ::close(in[1]);
       ::close(out[0]);
       if (::chdir(work_.c_str()) != 0) ::_exit(126);
+      ::alarm(20);  // a run that waits on something ends instead of hanging the test
       ::setenv("STABCRIT_DATA_DIR", data_.c_str(), 1);
       std::string path = bin_.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
       ::setenv("PATH", path.c_str(), 1);
@@ -102,8 +104,8 @@ TEST_F(DoscmdTest, CopyWithPlusJoinsTheSourcesInAsciiMode) {
   put(work_ / "work1.bas",
       "1 Xmin= 0\r\n2 Xmax= 1\r\n\x1a"
       "after the end");
-  put(work_ / "bucl2.bas", "20 SYSTEM\r\n");
-  DoscmdRun r = command("copy work1.bas + bucl2.bas,work.bas ");
+  put(work_ / "loop.bas", "20 SYSTEM\r\n");
+  DoscmdRun r = command("copy work1.bas + loop.bas,work.bas ");
   EXPECT_EQ(r.output, OneCopied);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(get(work_ / "work.bas"), "1 Xmin= 0\r\n2 Xmax= 1\r\n20 SYSTEM\r\n\x1a");
@@ -116,6 +118,48 @@ TEST_F(DoscmdTest, ASourceMissingHereIsTakenFromTheDataDirectory) {
   EXPECT_EQ(r.output, OneCopied);
   EXPECT_EQ(get(work_ / "work.bas"), "1 Xmin= 0\r\n20 SYSTEM\r\n\x1a");
   EXPECT_EQ(workFiles(), (std::vector<std::string>{"work.bas", "work1.bas"}));
+}
+
+// The search loop is the program's own: one left in the working directory by
+// an archive (here one that would rewrite KEEP.DAT) is never joined in.
+TEST_F(DoscmdTest, TheShippedSearchLoopComesFromTheDataDirectoryNeverFromHere) {
+  put(work_ / "work1.bas", "1 Xmin= 0\r\n");
+  put(work_ / "BUCL2.BAS", "20 OPEN \"KEEP.DAT\" FOR OUTPUT AS #1\r\n");
+  put(data_ / "bucl2.bas", "20 SYSTEM\r\n");
+  DoscmdRun r = command("copy work1.bas + bucl2.bas,work.bas ");
+  EXPECT_EQ(r.output, OneCopied);
+  EXPECT_EQ(get(work_ / "work.bas"), "1 Xmin= 0\r\n20 SYSTEM\r\n\x1a");
+}
+
+// A destination that is a link is replaced as a name; a source that is not a
+// regular file is refused at once (the alarm in run() ends a copy that waits).
+TEST_F(DoscmdTest, CopyReplacesALinkAndRefusesAFifoWithoutWaiting) {
+  put(data_ / "outside.txt", "outside");
+  put(work_ / "work1.bas", "1 Xmin= 0\r\n");
+  fs::create_symlink(data_ / "outside.txt", work_ / "work.bas");
+  DoscmdRun r = command("copy work1.bas work.bas");
+  EXPECT_EQ(r.output, OneCopied);
+  EXPECT_FALSE(fs::is_symlink(work_ / "work.bas"));
+  EXPECT_EQ(get(work_ / "work.bas"), "1 Xmin= 0\r\n");
+  EXPECT_EQ(get(data_ / "outside.txt"), "outside");
+
+  ASSERT_EQ(::mkfifo((work_ / "PIPE.BAS").c_str(), 0644), 0);
+  r = command("copy work1.bas + pipe.bas,work.bas ");
+  EXPECT_EQ(r.output, "Access denied\r\n" + NoneCopied);
+  EXPECT_EQ(get(work_ / "work.bas"), "1 Xmin= 0\r\n");
+}
+
+TEST_F(DoscmdTest, EraseOfALinkRemovesTheLinkAndNotWhatItPointsTo) {
+  put(data_ / "outside.txt", "outside");
+  ::chmod((data_ / "outside.txt").c_str(), 0444);
+  fs::create_symlink(data_ / "outside.txt", work_ / "work.bas");
+  fs::create_directory(data_ / "folder");
+  fs::create_symlink(data_ / "folder", work_ / "work1.bas");
+  EXPECT_EQ(command("erase work.bas").output, "");
+  EXPECT_EQ(command("erase work1.bas").output, "");
+  EXPECT_EQ(workFiles(), std::vector<std::string>{});
+  EXPECT_EQ(get(data_ / "outside.txt"), "outside");
+  EXPECT_TRUE(fs::is_directory(data_ / "folder"));
 }
 
 TEST_F(DoscmdTest, PlainCopyTakesTheBytesAndReplacesTheDestination) {

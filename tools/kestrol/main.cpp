@@ -8,12 +8,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "code_page/code_page.h"
 #include "key_wait.h"
+#include "platform/dos/regular_file.h"
 #include "runner/file_names.h"
 #include "runner/runner.h"
 #include "terminal_console.h"
@@ -25,6 +24,9 @@ namespace runner = stabcrit::runner;
 
 constexpr int ExitProgramError = 1;
 constexpr int ExitUsage = 2;
+// A work program is a few kilobytes (GW-BASIC held at most 64 KB of program);
+// the text is read whole before it is parsed, so it is bounded.
+constexpr std::size_t MaxProgramBytes = 1 << 20;
 
 // Bright white on red, so that the message shows even when the program set
 // the screen black on black; then the terminal's own colours again.
@@ -40,21 +42,41 @@ void showError(TerminalConsole& console, const std::string& message) {
 }
 
 // The program file as given, or, for a plain DOS name, the file in the
-// current directory that matches it case-insensitively ("WORK.BAS").
+// current directory that matches it case-insensitively ("WORK.BAS"). Only a
+// regular file is read (a FIFO or a device is refused without waiting on it),
+// and only up to a size no work program comes near.
 bool readProgram(const std::string& name, std::string& text, std::string& problem) {
   std::string path = name;
   if (runner::isPlainFileName(name)) path = runner::findHostFile(".", name).path.string();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    problem = "Cannot open " + name + ": " + std::strerror(errno);
+  stabcrit::platform::RegularFile in(path);
+  if (in.notRegular()) {
+    problem = "Cannot open " + name + ": not a regular file";
     return false;
   }
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    problem = "Cannot read " + name;
+  if (!in.isOpen()) {
+    problem = "Cannot open " + name + ": " + std::strerror(in.error());
     return false;
   }
-  return true;
+  const std::string tooLarge = "Cannot run " + name + ": larger than " + std::to_string(MaxProgramBytes / 1024) +
+                               " KB, which is no work program";
+  if (in.size() > MaxProgramBytes) {
+    problem = tooLarge;
+    return false;
+  }
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = in.read(buffer, sizeof buffer);
+    if (n < 0) {
+      problem = "Cannot read " + name;
+      return false;
+    }
+    if (n == 0) return true;
+    text.append(buffer, static_cast<std::size_t>(n));
+    if (text.size() > MaxProgramBytes) {
+      problem = tooLarge;
+      return false;
+    }
+  }
 }
 
 }  // namespace

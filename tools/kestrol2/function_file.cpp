@@ -1,12 +1,14 @@
 #include "function_file.h"
 
-#include <fstream>
-#include <iterator>
+#include <array>
+#include <cstring>
 #include <system_error>
 
 #include "code_page/code_page.h"
 #include "platform/dos/dos_names.h"
+#include "platform/dos/regular_file.h"
 #include "platform/dos/replacement_file.h"
+#include "state/program_variables.h"
 
 namespace stabcrit::kestrol2 {
 namespace fs = std::filesystem;
@@ -23,6 +25,44 @@ void splitFirstLine(std::string_view bytes, std::string& firstLine, std::string&
   rest = std::string(bytes.substr(next));
 }
 
+namespace {
+
+// The whole file, which must be a regular file (a FIFO or a device is refused
+// without waiting on it) of at most FunctionFileLimit bytes: the editor keeps
+// everything after the first line, and a larger file is no function file.
+bool readBounded(const fs::path& path, std::string& bytes, std::string& why) {
+  platform::RegularFile in(path);
+  if (in.notRegular()) {
+    why = "это не обычный файл (канал или устройство): " + path.string();
+    return false;
+  }
+  if (!in.isOpen()) {
+    why = "не удаётся открыть " + path.string() + ": " + std::strerror(in.error());
+    return false;
+  }
+  const std::uint64_t limit = state::FunctionFileLimit;
+  if (in.size() > limit) {
+    why = path.string() + " больше " + std::to_string(limit / 1024) + " КБ: это не файл функции";
+    return false;
+  }
+  std::array<char, 4096> buffer;
+  for (;;) {
+    const ssize_t n = in.read(buffer.data(), buffer.size());
+    if (n < 0) {
+      why = "не удаётся прочитать " + path.string();
+      return false;
+    }
+    if (n == 0) return true;
+    bytes.append(buffer.data(), static_cast<std::size_t>(n));
+    if (bytes.size() > limit) {
+      why = path.string() + " больше " + std::to_string(limit / 1024) + " КБ: это не файл функции";
+      return false;
+    }
+  }
+}
+
+}  // namespace
+
 std::optional<FunctionFile> openFunctionFile(std::string_view dosName, std::string& why) {
   const std::string name = platform::utf8ToCp866(dosName);
   FunctionFile file;
@@ -32,16 +72,8 @@ std::optional<FunctionFile> openFunctionFile(std::string_view dosName, std::stri
       why = "это каталог: " + existing->string();
       return std::nullopt;
     }
-    std::ifstream in(*existing, std::ios::binary);
-    if (!in) {
-      why = "не удаётся открыть " + existing->string();
-      return std::nullopt;
-    }
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-      why = "не удаётся прочитать " + existing->string();
-      return std::nullopt;
-    }
+    std::string bytes;
+    if (!readBounded(*existing, bytes, why)) return std::nullopt;
     file.path = *existing;
     file.existed = true;
     splitFirstLine(bytes, file.firstLine, file.rest);

@@ -3,17 +3,16 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "platform/basic/basic_error.h"
 #include "platform/dos/dos_names.h"
-#include "platform/dos/replacement_file.h"
+#include "platform/dos/regular_file.h"
 
 namespace stabcrit::platform {
 namespace fs = std::filesystem;
@@ -55,15 +54,22 @@ std::string directoryPartOf(std::string_view dosPath) {
   return std::string(dosPath.substr(0, dosPath.size() - splitDosPath(dosPath).name.size()));
 }
 
-// The host file a write to dosName replaces or creates; throws the DOS error.
-fs::path writeTarget(std::string_view dosName, const char* service) {
+// The host file a write to dosName replaces or creates, under the link rule;
+// throws the DOS error. A link the rule refuses is denied access, as DOS
+// denies a file it may not write. What stands under the name is looked at
+// without following a link the write replaces.
+fs::path writeTarget(std::string_view dosName, const char* service, LinkRule rule) {
   std::string name = withoutTrailingDot(splitDosPath(dosName.substr(0, dosName.find('\0'))).name);
   if (name.empty() || hasWildcard(name)) throw BasicError(BadFileName, describe(service, dosName));
-  auto target = targetFilePath(dosName);
-  if (!target) throw BasicError(error::PathNotFound, describe(service, dosName));
+  auto named = targetFilePath(dosName);
+  if (!named) throw BasicError(error::PathNotFound, describe(service, dosName));
+  auto target = replacementTarget(*named, rule);
+  if (!target)
+    throw BasicError(error::AccessDenied, describe(service, dosName) + ": a link that leads out of the directory");
   std::error_code ec;
-  if (fs::is_directory(*target, ec)) throw BasicError(error::AccessDenied, describe(service, dosName));
-  if (fs::exists(*target, ec) && ::access(target->c_str(), W_OK) != 0)
+  const fs::file_status status = fs::symlink_status(*target, ec);
+  if (fs::is_directory(status)) throw BasicError(error::AccessDenied, describe(service, dosName));
+  if (fs::is_regular_file(status) && ::access(target->c_str(), W_OK) != 0)
     throw BasicError(error::AccessDenied, describe(service, dosName));
   return *target;
 }
@@ -81,12 +87,13 @@ fs::path readSource(std::string_view dosName, const char* service) {
   throw BasicError(directoryExists ? error::FileNotFound : error::PathNotFound, describe(service, dosName));
 }
 
-std::string readWholeFile(const fs::path& path, const char* service, std::string_view dosName) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw BasicError(errorForErrno(errno), describe(service, dosName));
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw BasicError(error::DiskNotReady, describe(service, dosName));
-  return data;
+// Opens the source of a read as a regular file; a FIFO, a device or a socket
+// is refused unread with error 75, as DOS refuses to open a directory.
+RegularFile openRegular(const fs::path& path, const char* service, std::string_view dosName) {
+  RegularFile file(path);
+  if (file.notRegular()) throw BasicError(error::AccessDenied, describe(service, dosName) + ": not a regular file");
+  if (!file.isOpen()) throw BasicError(errorForErrno(file.error()), describe(service, dosName));
+  return file;
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -138,15 +145,45 @@ struct DosFiles::OpenFile {
   enum class Mode { Input, Output };
   Mode mode = Mode::Input;
   std::string dosName;
-  // Input: the whole file, read at open; the files are small text files.
-  std::string data;
-  std::size_t position = 0;
+  // Input: read through a small buffer, so that a file of any size costs no
+  // more memory than the buffer and a line or an item no more than 255 characters.
+  std::unique_ptr<RegularFile> input;
+  std::array<char, 4096> buffer{};
+  std::size_t begin = 0, end = 0;
   // Output: written beside the target and renamed over it at close.
   std::unique_ptr<ReplacementFile> output;
 
-  bool atEnd() const { return position >= data.size() || data[position] == EndOfText; }
-  char peek() const { return position < data.size() ? data[position] : EndOfText; }
+  // The next byte, character 26 at the end of the file.
+  char peek() {
+    if (begin == end && !fill()) return EndOfText;
+    return buffer[begin];
+  }
+  char take() {
+    const char c = peek();
+    if (begin < end) ++begin;
+    return c;
+  }
+  bool atEnd() { return peek() == EndOfText; }
+
+ private:
+  bool fill() {
+    const ssize_t n = input->read(buffer.data(), buffer.size());
+    if (n < 0) throw BasicError(error::DiskNotReady, describe("read", dosName));
+    begin = 0;
+    end = static_cast<std::size_t>(n);
+    return n > 0;
+  }
 };
+
+DosFileKind dosFileKind(std::string_view dosName) {
+  auto found = resolveDosName(dosName.substr(0, dosName.find('\0')));
+  if (!found) return DosFileKind::Missing;
+  std::error_code ec;
+  const fs::file_status status = fs::status(*found, ec);
+  if (ec || !fs::exists(status)) return DosFileKind::Missing;
+  if (fs::is_directory(status)) return DosFileKind::Directory;
+  return fs::is_regular_file(status) ? DosFileKind::RegularFile : DosFileKind::NotRegular;
+}
 
 DosFiles::DosFiles() = default;
 
@@ -162,7 +199,7 @@ void DosFiles::openOutput(std::string_view dosName, int number) {
   if (number < 1 || number > MaxFileNumber)
     throw BasicError(error::BadFileNumber, describe("open for output", dosName));
   if (open_.count(number)) throw BasicError(FileAlreadyOpen, describe("open for output", dosName));
-  fs::path target = writeTarget(dosName, "open for output");
+  fs::path target = writeTarget(dosName, "open for output", LinkRule::ReplaceLink);
   auto file = std::make_unique<OpenFile>();
   file->mode = OpenFile::Mode::Output;
   file->dosName = dosName;
@@ -180,8 +217,14 @@ void DosFiles::openInput(std::string_view dosName, int number) {
   fs::path source = readSource(dosName, "open for input");
   auto file = std::make_unique<OpenFile>();
   file->dosName = dosName;
-  file->data = readWholeFile(source, "open for input", dosName);
+  file->input = std::make_unique<RegularFile>(openRegular(source, "open for input", dosName));
   open_[number] = std::move(file);
+}
+
+std::uint64_t DosFiles::length(int number) {
+  OpenFile& file = slot(number, "length");
+  if (file.mode != OpenFile::Mode::Input) throw BasicError(error::BadFileMode, describe("length", file.dosName));
+  return file.input->size();
 }
 
 void DosFiles::writeLine(int number, std::string_view text) {
@@ -201,10 +244,10 @@ std::string DosFiles::readLine(int number) {
   if (file.mode != OpenFile::Mode::Input) throw BasicError(error::BadFileMode, describe("read line", file.dosName));
   if (file.atEnd()) throw BasicError(error::InputPastEnd, describe("read line", file.dosName));
   std::string line;
-  while (!file.atEnd() && file.peek() != '\r' && line.size() < MaxItem) line += file.data[file.position++];
+  while (!file.atEnd() && file.peek() != '\r' && line.size() < MaxItem) line += file.take();
   if (file.peek() == '\r') {
-    ++file.position;
-    if (file.peek() == '\n') ++file.position;
+    file.take();
+    if (file.peek() == '\n') file.take();
   }
   return line;
 }
@@ -213,19 +256,19 @@ float DosFiles::readNumber(int number) {
   OpenFile& file = slot(number, "read number");
   if (file.mode != OpenFile::Mode::Input) throw BasicError(error::BadFileMode, describe("read number", file.dosName));
   if (file.atEnd()) throw BasicError(error::InputPastEnd, describe("read number", file.dosName));
-  while (file.peek() == ' ') ++file.position;
+  while (file.peek() == ' ') file.take();
   std::string item;
   auto endsItem = [](char c) { return c == ',' || c == ' ' || c == '\r' || c == '\n' || c == EndOfText; };
-  while (!file.atEnd() && !endsItem(file.peek()) && item.size() < MaxItem) item += file.data[file.position++];
-  while (file.peek() == ' ' || file.peek() == '\t') ++file.position;
+  while (!file.atEnd() && !endsItem(file.peek()) && item.size() < MaxItem) item += file.take();
+  while (file.peek() == ' ' || file.peek() == '\t') file.take();
   if (file.peek() == ',') {
-    ++file.position;
+    file.take();
   } else if (file.peek() == '\r') {
-    ++file.position;
-    while (file.peek() == '\n') ++file.position;
+    file.take();
+    while (file.peek() == '\n') file.take();
   } else if (file.peek() == '\n') {
-    ++file.position;
-    while (file.peek() == '\r' || file.peek() == '\n') ++file.position;
+    file.take();
+    while (file.peek() == '\r' || file.peek() == '\n') file.take();
   }
   return itemValue(item);
 }
@@ -265,20 +308,24 @@ void DosFiles::closeAll() {
   }
 }
 
-bool DosFiles::copyFile(std::string_view sourceDosName, std::string_view destinationDosName, std::string* why) {
+bool DosFiles::copyFile(std::string_view sourceDosName, std::string_view destinationDosName, LinkRule rule,
+                        std::string* why) {
   auto fail = [&](const std::string& reason) {
     if (why) *why = reason;
     return false;
   };
   try {
     fs::path source = readSource(sourceDosName, "copy");
-    fs::path target = writeTarget(destinationDosName, "copy");
-    std::ifstream in(source, std::ios::binary);
-    if (!in) return fail("cannot read " + std::string(sourceDosName));
+    fs::path target = writeTarget(destinationDosName, "copy", rule);
+    RegularFile in = openRegular(source, "copy", sourceDosName);
     ReplacementFile out(target);
-    char buffer[1 << 16];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) out.write(std::string_view(buffer, in.gcount()));
-    if (in.bad()) return fail("cannot read " + std::string(sourceDosName));
+    std::array<char, 1 << 16> buffer;
+    for (;;) {
+      const ssize_t n = in.read(buffer.data(), buffer.size());
+      if (n < 0) return fail("cannot read " + std::string(sourceDosName));
+      if (n == 0) break;
+      out.write(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+    }
     out.commit();
     return true;
   } catch (const BasicError& e) {

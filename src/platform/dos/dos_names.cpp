@@ -365,4 +365,11 @@ std::optional<fs::path> findDataFile(std::string_view dosName) {
   return std::nullopt;
 }
 
+bool isShippedDataFile(std::string_view dosName) {
+  static constexpr std::string_view Shipped[] = {"bucl2.bas"};
+  for (std::string_view name : Shipped)
+    if (sameDosName(dosName, name)) return true;
+  return false;
+}
+
 }  // namespace stabcrit::platform

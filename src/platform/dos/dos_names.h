@@ -115,5 +115,9 @@ std::string dosDirectoryOf(const std::filesystem::path& hostDirectory);
 std::vector<std::filesystem::path> dataDirectories();
 // The first data directory that holds the file (matched like any DOS name).
 std::optional<std::filesystem::path> findDataFile(std::string_view dosName);
+// True for a name of a file the program ships in its data directory
+// (bucl2.bas): that name always means the shipped file, never one that
+// someone left in the working directory.
+bool isShippedDataFile(std::string_view dosName);
 
 }  // namespace stabcrit::platform

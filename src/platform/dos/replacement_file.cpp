@@ -34,19 +34,47 @@ mode_t newFileMode() {
   return 0644;
 }
 
-fs::path realTarget(const fs::path& target) {
+bool isSymbolicLink(const fs::path& name) {
   std::error_code ec;
-  if (!fs::is_symlink(target, ec)) return target;
-  fs::path resolved = fs::canonical(target, ec);
-  return ec ? target : resolved;
+  return fs::is_symlink(fs::symlink_status(name, ec));
+}
+
+// Where a link leads, every link on the way resolved, and whether that lies in
+// the link's own directory or below it.
+struct LinkEnd {
+  fs::path path;
+  bool withinDirectory = false;
+};
+
+LinkEnd endOfLink(const fs::path& link) {
+  std::error_code ec;
+  const fs::path directory = fs::canonical(link.parent_path().empty() ? fs::path(".") : link.parent_path(), ec);
+  if (ec) return {};
+  LinkEnd end;
+  end.path = fs::weakly_canonical(link, ec);
+  if (ec) return {};
+  const fs::path inside = end.path.lexically_relative(directory);
+  end.withinDirectory = !inside.empty() && inside != "." && *inside.begin() != "..";
+  return end;
 }
 
 }  // namespace
 
-ReplacementFile::ReplacementFile(const fs::path& target) : target_(realTarget(target)) {
+std::optional<fs::path> replacementTarget(const fs::path& name, LinkRule rule) {
+  if (rule == LinkRule::ReplaceLink || !isSymbolicLink(name)) return name;
+  LinkEnd end = endOfLink(name);
+  if (!end.withinDirectory) return std::nullopt;
+  return end.path;
+}
+
+bool linkLeavesDirectory(const fs::path& name) { return isSymbolicLink(name) && !endOfLink(name).withinDirectory; }
+
+ReplacementFile::ReplacementFile(const fs::path& target) : target_(target) {
   fs::path directory = target_.parent_path();
   std::string pattern = (directory.empty() ? fs::path(".") : directory) / ".stabcrit-XXXXXX";
-  fd_ = ::mkstemp(pattern.data());
+  // mkostemp creates with O_CREAT | O_EXCL: a name that already stands, a
+  // link included, is never opened.
+  fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd_ < 0) fail("cannot create a temporary file beside", target_);
   temporary_ = pattern;
 }
@@ -70,8 +98,10 @@ void ReplacementFile::write(std::string_view bytes) {
 }
 
 void ReplacementFile::commit() {
+  // lstat: a link being replaced lends no permissions, nor what it points to.
   struct stat existing {};
-  mode_t mode = ::stat(target_.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : newFileMode();
+  const bool regular = ::lstat(target_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+  const mode_t mode = regular ? (existing.st_mode & 07777) : newFileMode();
   if (::fchmod(fd_, mode) != 0) fail("cannot set the permissions of", target_);
   if (::fsync(fd_) != 0) fail("cannot write", target_);
   int fd = fd_;

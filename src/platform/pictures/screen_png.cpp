@@ -1,7 +1,10 @@
 #include "platform/pictures/screen_png.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -40,6 +43,20 @@ void drawTextCell(RgbImage& image, int row, int column, std::uint8_t ch, std::ui
       putPixel(image, column * 8 + x, row * TextCellHeight + y, (bits & (0x80 >> x)) ? foreground : background);
     }
   }
+}
+
+// The temporary of a write to `path`: "path.tmp", or "path.1.tmp" and so on
+// when that name is taken, created as a new directory entry (O_CREAT |
+// O_EXCL | O_NOFOLLOW): whatever already stands under a name, a link
+// included, is never opened or written. The descriptor, or -1.
+int createTemporaryBeside(const std::string& path, std::string& temporary) {
+  constexpr int Attempts = 100;
+  for (int n = 0; n < Attempts; ++n) {
+    temporary = path + (n == 0 ? std::string() : "." + std::to_string(n)) + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
 }
 
 }  // namespace
@@ -82,11 +99,19 @@ bool writePng(const RgbImage& image, const std::string& path) {
   png.height = static_cast<png_uint_32>(image.height);
   png.format = PNG_FORMAT_RGB;
 
-  std::string temporary = path + ".tmp";
-  bool written = png_image_write_to_file(&png, temporary.c_str(), 0, image.rgb.data(), 0, nullptr) != 0;
+  std::string temporary;
+  const int fd = createTemporaryBeside(path, temporary);
+  if (fd < 0) {
+    png_image_free(&png);
+    return false;
+  }
+  std::FILE* out = ::fdopen(fd, "wb");
+  bool written = out && png_image_write_to_stdio(&png, out, 0, image.rgb.data(), 0, nullptr) != 0;
   png_image_free(&png);
+  if (out) written = std::fclose(out) == 0 && written;
+  else ::close(fd);
   if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  std::remove(temporary.c_str());
+  ::unlink(temporary.c_str());
   return false;
 }
 

@@ -212,12 +212,14 @@ TerminalAnswers queryTerminal() {
   return parseTerminalAnswers(bytes);
 }
 
+// The first free screenshot name; a name taken by anything, a link that
+// leads nowhere included, is passed over.
 std::string nextScreenshotName() {
   for (int n = 1;; ++n) {
     char name[32];
     std::snprintf(name, sizeof name, "stabcrit-%04d.png", n);
     std::error_code ec;
-    if (!std::filesystem::exists(name, ec)) return name;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(name, ec))) return name;
   }
 }
 

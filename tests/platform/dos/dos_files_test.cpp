@@ -183,7 +183,7 @@ TEST_F(DosFilesTest, CopyTakesTheBytesAsTheyAre) {
   put("FUNC.DAT", bytes);
   put("DAT", "old");
   std::string why;
-  EXPECT_TRUE(files.copyFile("func.dat", "DAT.", &why)) << why;
+  EXPECT_TRUE(files.copyFile("func.dat", "DAT.", LinkRule::ReplaceLink, &why)) << why;
   EXPECT_EQ(get("DAT"), bytes);
 }
 
@@ -196,7 +196,8 @@ TEST_F(DosFilesTest, AFailedCopyLeavesTheDestinationAsItWas) {
   } cases[] = {{"missing.dat", "DAT."}, {"folder.dat", "DAT."}, {"DAT.", "nodir\\x.dat"}, {"DAT.", "folder.dat"}};
   for (const Case& c : cases) {
     std::string why;
-    EXPECT_FALSE(files.copyFile(c.source, c.destination, &why)) << c.source << " -> " << c.destination;
+    EXPECT_FALSE(files.copyFile(c.source, c.destination, LinkRule::ReplaceLink, &why))
+        << c.source << " -> " << c.destination;
     EXPECT_FALSE(why.empty()) << c.source << " -> " << c.destination;
     EXPECT_EQ(get("DAT"), "keep me") << c.source << " -> " << c.destination;
   }
