@@ -13,8 +13,8 @@ constexpr int TitleBottomCentre = 5;
 
 }  // namespace
 
-void FileNotice(platform::Machine& machine, WindowStack& windows, const std::string& title,
-                const std::string& fileName, const std::string& reason) {
+void FileNotice(platform::Machine& machine, WindowStack& windows, const std::string& title, const std::string& fileName,
+                const std::string& reason) {
   windows.WOPEN(10, 11, 5, 60, COLORATTR(15, 4), 2, 2, 0);
   windows.WTITLE(TitleTopCentre, title);
   windows.WCENTER(1, text("ФАЙЛ ") + fileName);

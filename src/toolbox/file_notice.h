@@ -15,8 +15,8 @@ namespace stabcrit::toolbox {
 // A window with `title` on its top border (CP866, with its own brackets),
 // "ФАЙЛ " and the file's name, then the reason, centred; closed again after
 // the key, so the screen is as it was.
-void FileNotice(platform::Machine& machine, WindowStack& windows, const std::string& title,
-                const std::string& fileName, const std::string& reason);
+void FileNotice(platform::Machine& machine, WindowStack& windows, const std::string& title, const std::string& fileName,
+                const std::string& reason);
 
 // "[ ФУНКЦИЯ НЕ ЗАГРУЖЕНА ]": the title when a function file could not be read.
 std::string functionNotLoadedTitle();

@@ -64,3 +64,10 @@ TEST(ScriptedRun, ItemNineEndsTheWorkAndKeepsTheFunctionFile) {
   EXPECT_FALSE(std::filesystem::exists(run.directory / "work.bas"));
   EXPECT_EQ(countOf(run.dumpText(run.dumpCount()), "File not found"), 2);
 }
+
+TEST(ScriptedRun, AKeyScriptThatNeverEndsIsRefusedAfterAMegabyte) {
+  ScriptedRun run;
+  run.run("", {"STABCRIT_KEYS=/dev/zero"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.errors, "stabcrit: the key script /dev/zero is larger than 1 MB\n");
+}

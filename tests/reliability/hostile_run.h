@@ -6,6 +6,7 @@
 // and a time limit, so that a hang fails the test instead of stopping it.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +44,7 @@ struct HostileRun : ScriptedRun {
   fs::path work = directory / "work";
   std::vector<std::string> wrapper;  // run stabcrit as the last argument of this command
   std::chrono::seconds limit{60};
+  long maxResidentKilobytes = 0;  // after finish()
 
   HostileRun() { fs::create_directories(work); }
 
@@ -104,12 +106,14 @@ struct HostileRun : ScriptedRun {
   }
 
   // Waits for the end within the limit; a run that outlives it is killed and
-  // its status is TimedOut.
+  // its status is TimedOut. The largest resident size of the program (or of a
+  // child it waited for) is noted.
   void finish() {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     int raw = 0;
+    struct rusage usage {};
     for (;;) {
-      const pid_t done = waitpid(pid_, &raw, WNOHANG);
+      const pid_t done = wait4(pid_, &raw, WNOHANG, &usage);
       if (done == pid_) break;
       if (std::chrono::steady_clock::now() > deadline) {
         kill(-pid_, SIGKILL);
@@ -121,6 +125,7 @@ struct HostileRun : ScriptedRun {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    maxResidentKilobytes = usage.ru_maxrss;
     errors = readFile(directory / "stderr.txt");
   }
 

@@ -1,6 +1,7 @@
 // The kestrol program as the command processor runs it. Skipped when the tool
 // has not been built.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -35,8 +38,8 @@ class KestrolTool : public ::testing::Test {
 
   // Runs kestrol with arguments in the test directory, stdin not a terminal.
   int kestrol(const std::string& arguments) {
-    std::string command =
-        "cd '" + directory_.string() + "' && '" + tool_.string() + "' " + arguments + " >out 2>err </dev/null";
+    std::string command = "cd '" + directory_.string() + "' && timeout 60 '" + tool_.string() + "' " + arguments +
+                          " >out 2>err </dev/null";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -79,6 +82,24 @@ TEST_F(KestrolTool, MissingProgramOrArgumentsExitWithTwo) {
   EXPECT_NE(errors().find("nothing.bas"), std::string::npos);
   EXPECT_EQ(kestrol(""), 2);
   EXPECT_NE(errors().find("usage"), std::string::npos);
+}
+
+// A work.bas that an archive left as a FIFO, a device or a file of gigabytes
+// is refused at once (`timeout` ends a kestrol that waits on it).
+TEST_F(KestrolTool, AProgramFileThatIsNoProgramIsRefusedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo((directory_ / "work.bas").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", directory_ / "zero.bas");
+  write("big.bas", "10 PRINT 1\n");
+  ASSERT_EQ(::truncate((directory_ / "big.bas").c_str(), 8LL << 30), 0);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"work.bas", "Cannot open work.bas: not a regular file"},
+      {"zero.bas", "Cannot open zero.bas: not a regular file"},
+      {"big.bas", "Cannot run big.bas: larger than 1024 KB, which is no work program"},
+  };
+  for (const auto& [name, said] : cases) {
+    EXPECT_EQ(kestrol(name), 2) << name;
+    EXPECT_EQ(errors(), said + "\n") << name;
+  }
 }
 
 TEST_F(KestrolTool, ColorAndClsBecomeTerminalSequencesAndTextBecomesUtf8) {

@@ -6,13 +6,16 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "search/special_functions.h"
@@ -124,6 +127,41 @@ TEST_F(ExternalRun, NoResultFileGivesNoSamples) {
   variables.SampleCount = 12;
   readResultFile(machine, variables);
   EXPECT_EQ(variables.SampleCount, 0);
+}
+
+TEST_F(ExternalRun, AResultFileThatIsNotARegularFileIsNotReadAndSaysWhy) {
+  ::alarm(20);  // a read that waits on the FIFO ends the test process
+  const std::vector<std::pair<std::function<void()>, std::string>> cases = {
+      {[] { ASSERT_EQ(::mkfifo("data", 0644), 0); }, "ЭТО НЕ ОБЫЧНЫЙ ФАЙЛ (КАНАЛ ИЛИ УСТРОЙСТВО)"},
+      {[] { fs::create_symlink("/dev/zero", "DATA"); }, "ЭТО НЕ ОБЫЧНЫЙ ФАЙЛ (КАНАЛ ИЛИ УСТРОЙСТВО)"},
+      {[] { fs::create_directory("data"); }, "ЭТО КАТАЛОГ, А НЕ ФАЙЛ"},
+  };
+  for (const auto& [plant, reason] : cases) {
+    plant();
+    variables.SampleCount = 7;
+    std::string refusal;
+    readResultFile(machine, variables, &refusal);
+    EXPECT_EQ(variables.SampleCount, 0) << reason;
+    EXPECT_EQ(platform::cp866ToUtf8(refusal), reason);
+    for (const char* name : {"data", "DATA"}) fs::remove_all(name);
+  }
+  ::alarm(0);
+}
+
+// Before the runner, whatever stands under the result file's name goes as a
+// directory entry: a link (not what it points to), a FIFO (never opened).
+TEST_F(ExternalRun, WhatStandsUnderTheResultFilesNameIsRemovedAsAName) {
+  const stabcrit::testing::TempDirectory elsewhere("stabcrit-outside");
+  writeFile((elsewhere.path() / "target.txt").string(), "precious");
+  fs::create_symlink(elsewhere.path() / "target.txt", "data");
+  ASSERT_EQ(::mkfifo("DATA", 0644), 0);
+  removeResultFile();
+  EXPECT_FALSE(fs::exists(fs::symlink_status("data")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status("DATA")));
+  EXPECT_EQ(fileBytes((elsewhere.path() / "target.txt").string()), "precious");
+  fs::create_directory("data");
+  removeResultFile();
+  EXPECT_TRUE(fs::is_directory("data")) << "a directory is not the program's to remove";
 }
 
 TEST_F(ExternalRun, AResultFileOfAnEarlierRunIsGoneBeforeTheRunner) {

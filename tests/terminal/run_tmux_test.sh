@@ -28,6 +28,15 @@ line_shows() { pane_line "$1" | grep -qF -- "$2"; }
 colours_show() { pane_colours_line "$1" | grep -qP -- "$2"; }
 same_file() { cmp -s "$1" "$2"; }
 is_png() { [ -f "$1" ] && [ "$(head -c 4 "$1" | tail -c 3)" = "PNG" ]; }
+# Waits until COMMAND succeeds (10 s at most).
+wait_until() {
+  local tries=0
+  until "$@"; do
+    tries=$((tries + 1))
+    [ "$tries" -gt 100 ] && return 1
+    sleep 0.1
+  done
+}
 
 # A fresh pane of 100 x 30 with a plain shell in the scratch directory.
 new_pane() {
@@ -73,6 +82,17 @@ check "F12 is not passed to the program" not_shows "[0/134]"
 keys F12
 sleep 0.5
 check "a second F12 takes the next number" is_png "$work/stabcrit-0002.png"
+# An archive unpacked here may hold a link under the name of F12's temporary:
+# the screenshot goes to a file of its own and what the link points to stays.
+outside=$(mktemp -d "${TMPDIR:-/tmp}/stabcrit-outside.XXXXXX")
+echo "not a picture" >"$outside/target"
+ln -s "$outside/target" "$work/stabcrit-0003.png.tmp"
+keys F12
+check "F12 with a link planted as its temporary still saves the screenshot" wait_until is_png "$work/stabcrit-0003.png"
+check "and the file the link points to is unchanged" grep -qx "not a picture" "$outside/target"
+check "and nothing else was put beside it" [ "$(ls "$outside")" = target ]
+check "the planted link stays as it was" [ "$(readlink "$work/stabcrit-0003.png.tmp")" = "$outside/target" ]
+rm -rf "$outside"
 
 "${tmux_cmd[@]}" resize-window -t test -x 70 -y 20
 check "a small terminal gets the Russian message" wait_for "Окно терминала мало: нужно 80 x 25, сейчас 70 x 20."

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -301,6 +302,61 @@ TEST_F(Kestrol2, AFailedWriteIsShownAndTheEditorStaysOpen) {
   ASSERT_TRUE(session->waitForText(FileMessageRow, "не удалось записать")) << session->rowText(FileMessageRow);
   session->press(Esc);  // the file existed when the editor started: nothing to create
   expectNormalEnd(*session);
+}
+
+// What an archive may leave as DAT: the editor says why on its standard error
+// and ends with status 2 at once, without waiting on a FIFO, reading a device
+// or holding a file of gigabytes; the file stays as it was.
+TEST_F(Kestrol2, RefusesADatThatIsNoFunctionFileWithoutWaiting) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> plant;
+    const char* said;
+  };
+  const std::vector<Case> cases = {
+      {"a FIFO", [](const fs::path& dat) { ASSERT_EQ(::mkfifo(dat.c_str(), 0644), 0); },
+       "это не обычный файл (канал или устройство)"},
+      {"a link to /dev/zero", [](const fs::path& dat) { fs::create_symlink("/dev/zero", dat); },
+       "это не обычный файл (канал или устройство)"},
+      {"a sparse file of 8 GiB",
+       [](const fs::path& dat) {
+         writeBytes(dat, "F1(x)\r\n");
+         ASSERT_EQ(::truncate(dat.c_str(), 8LL << 30), 0);
+       },
+       "больше 64 КБ: это не файл функции"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dat = directory_ / "DAT";
+    fs::remove(dat);
+    c.plant(dat);
+    const auto before = fs::symlink_status(dat).type();
+    EditorSession session(directory_, "DAT.");
+    const auto status = session.finish();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 2) << "status " << *status;
+    EXPECT_NE(session.output().find(c.said), std::string::npos) << session.output();
+    EXPECT_EQ(fs::symlink_status(dat).type(), before);
+  }
+}
+
+// A DAT that is a link is read through it; the save replaces the link with
+// the new file and leaves what it pointed to as it was.
+TEST_F(Kestrol2, SavingOverALinkReplacesTheLinkNotWhatItPointsTo) {
+  const fs::path outside = directory_ / "outside";
+  fs::create_directory(outside);
+  const fs::path work = directory_ / "work";
+  fs::create_directory(work);
+  writeBytes(outside / "shared.dat", "F1(x)\r\nnotes\r\n");
+  fs::create_symlink(outside / "shared.dat", work / "DAT");
+  EditorSession session(work, "DAT.");
+  ASSERT_TRUE(session.waitForText(FieldRow, "F1(x)")) << session.output();
+  session.type("+1");
+  session.press(Enter);
+  expectNormalEnd(session);
+  EXPECT_FALSE(fs::is_symlink(work / "DAT"));
+  EXPECT_EQ(fileBytes(work / "DAT"), "F1(x)+1\r\nnotes\r\n");
+  EXPECT_EQ(fileBytes(outside / "shared.dat"), "F1(x)\r\nnotes\r\n");
 }
 
 TEST_F(Kestrol2, GivesTheTerminalBackWhenTerminated) {

@@ -3,6 +3,7 @@
 // formulas in 50 decimal digits that shares no code with stabscan.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,6 +75,7 @@ ProgramRun runIn(const fs::path& directory, const std::string& program, const st
     ::dup2(err, 2);
     ::dup2(in, 0);
     ::setenv("STABCRIT_DATA_DIR", STABCRIT_SOURCE_DATA_DIR, 1);
+    ::alarm(60);  // a run that waits on something ends instead of hanging the test
     std::vector<std::string> words{program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -490,6 +492,26 @@ TEST_F(StabscanTest, AFunctionFileGivesItsFirstLineUpToItsLineEnd) {
   const ProgramRun unix = stabscan({"--file", "unix.dat"});
   EXPECT_EQ(unix.status, 0) << unix.err;
   EXPECT_EQ(unix.out, example.out);
+}
+
+// A function file that is a FIFO or a device is refused at once; of one of
+// gigabytes only the first line is read.
+TEST_F(StabscanTest, AFunctionFileIsReadOnlyAsFarAsItsFirstLineAndOnlyWhenItIsAFile) {
+  ASSERT_EQ(::mkfifo((work_ / "PIPE.DAT").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", work_ / "ZERO.DAT");
+  for (const char* name : {"PIPE.DAT", "ZERO.DAT"}) {
+    const ProgramRun refused = stabscan({"--file", name});
+    EXPECT_EQ(refused.status, 2) << name << ": " << refused.err;
+    EXPECT_NE(refused.err.find(std::string("cannot read ") + name +
+                               ": access denied: not a regular file (a FIFO, a device or a socket)"),
+              std::string::npos)
+        << refused.err;
+  }
+  writeFile(work_ / "BIG.DAT", "F2(x)*(H2(x)/18+H1(sqr(1/2.5)*x)/54)-F4(x)^2/36\r\n");
+  ASSERT_EQ(::truncate((work_ / "BIG.DAT").c_str(), 8LL << 30), 0);
+  const ProgramRun big = stabscan({"--file", "BIG.DAT"});
+  EXPECT_EQ(big.status, 0) << big.err;
+  EXPECT_EQ(big.out, stabscan({"--example", "2"}).out);
 }
 
 TEST_F(StabscanTest, TheSamplesOfAFunctionAreThoseKestrolWritesToData) {

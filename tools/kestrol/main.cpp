@@ -14,6 +14,7 @@
 #include "key_wait.h"
 #include "platform/dos/regular_file.h"
 #include "runner/file_names.h"
+#include "runner/program_file.h"
 #include "runner/runner.h"
 #include "terminal_console.h"
 
@@ -24,9 +25,6 @@ namespace runner = stabcrit::runner;
 
 constexpr int ExitProgramError = 1;
 constexpr int ExitUsage = 2;
-// A work program is a few kilobytes (GW-BASIC held at most 64 KB of program);
-// the text is read whole before it is parsed, so it is bounded.
-constexpr std::size_t MaxProgramBytes = 1 << 20;
 
 // Bright white on red, so that the message shows even when the program set
 // the screen black on black; then the terminal's own colours again.
@@ -57,26 +55,16 @@ bool readProgram(const std::string& name, std::string& text, std::string& proble
     problem = "Cannot open " + name + ": " + std::strerror(in.error());
     return false;
   }
-  const std::string tooLarge = "Cannot run " + name + ": larger than " + std::to_string(MaxProgramBytes / 1024) +
-                               " KB, which is no work program";
-  if (in.size() > MaxProgramBytes) {
-    problem = tooLarge;
-    return false;
-  }
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = in.read(buffer, sizeof buffer);
-    if (n < 0) {
-      problem = "Cannot read " + name;
+  switch (in.readWhole(runner::ProgramFileLimit, text)) {
+    case stabcrit::platform::RegularFile::Whole::Read: return true;
+    case stabcrit::platform::RegularFile::Whole::TooLarge:
+      problem = "Cannot run " + name + ": larger than " + std::to_string(runner::ProgramFileLimit / 1024) +
+                " KB, which is no work program";
       return false;
-    }
-    if (n == 0) return true;
-    text.append(buffer, static_cast<std::size_t>(n));
-    if (text.size() > MaxProgramBytes) {
-      problem = tooLarge;
-      return false;
-    }
+    case stabcrit::platform::RegularFile::Whole::Failed: break;
   }
+  problem = "Cannot read " + name;
+  return false;
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "function_file.h"
 
-#include <array>
 #include <cstring>
 #include <system_error>
 
@@ -40,25 +39,15 @@ bool readBounded(const fs::path& path, std::string& bytes, std::string& why) {
     why = "не удаётся открыть " + path.string() + ": " + std::strerror(in.error());
     return false;
   }
-  const std::uint64_t limit = state::FunctionFileLimit;
-  if (in.size() > limit) {
-    why = path.string() + " больше " + std::to_string(limit / 1024) + " КБ: это не файл функции";
-    return false;
-  }
-  std::array<char, 4096> buffer;
-  for (;;) {
-    const ssize_t n = in.read(buffer.data(), buffer.size());
-    if (n < 0) {
-      why = "не удаётся прочитать " + path.string();
+  switch (in.readWhole(state::FunctionFileLimit, bytes)) {
+    case platform::RegularFile::Whole::Read: return true;
+    case platform::RegularFile::Whole::TooLarge:
+      why = path.string() + " больше " + std::to_string(state::FunctionFileLimit / 1024) + " КБ: это не файл функции";
       return false;
-    }
-    if (n == 0) return true;
-    bytes.append(buffer.data(), static_cast<std::size_t>(n));
-    if (bytes.size() > limit) {
-      why = path.string() + " больше " + std::to_string(limit / 1024) + " КБ: это не файл функции";
-      return false;
-    }
+    case platform::RegularFile::Whole::Failed: break;
   }
+  why = "не удаётся прочитать " + path.string();
+  return false;
 }
 
 }  // namespace

@@ -71,4 +71,18 @@ ssize_t RegularFile::read(char* buffer, std::size_t capacity) {
   }
 }
 
+RegularFile::Whole RegularFile::readWhole(std::size_t limit, std::string& bytes) {
+  if (size_ > limit) return Whole::TooLarge;
+  char buffer[1 << 16];
+  std::size_t taken = 0;
+  for (;;) {
+    const ssize_t n = read(buffer, sizeof buffer);
+    if (n < 0) return Whole::Failed;
+    if (n == 0) return Whole::Read;
+    taken += static_cast<std::size_t>(n);
+    if (taken > limit) return Whole::TooLarge;  // it grew since it was opened
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
 }  // namespace stabcrit::platform

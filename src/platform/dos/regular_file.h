@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 namespace stabcrit::platform {
 
@@ -34,6 +35,11 @@ class RegularFile {
 
   // Up to `capacity` bytes; 0 at the end; -1 with errno on an error. EINTR is retried.
   ssize_t read(char* buffer, std::size_t capacity);
+
+  // The rest of the file appended to `bytes`, when it holds at most `limit`
+  // bytes; a larger file is not read past the limit.
+  enum class Whole { Read, TooLarge, Failed };
+  Whole readWhole(std::size_t limit, std::string& bytes);
 
  private:
   void close() noexcept;

@@ -39,19 +39,28 @@ bool isSymbolicLink(const fs::path& name) {
   return fs::is_symlink(fs::symlink_status(name, ec));
 }
 
-// Where a link leads, every link on the way resolved, and whether that lies in
-// the link's own directory or below it.
+// Where a link leads, every link on the way resolved (a link that leads
+// nowhere too: its end is the file a write would create), and whether that
+// lies in the link's own directory or below it.
 struct LinkEnd {
   fs::path path;
   bool withinDirectory = false;
 };
 
 LinkEnd endOfLink(const fs::path& link) {
+  constexpr int MaxLinks = 40;  // as the kernel follows at most 40
   std::error_code ec;
   const fs::path directory = fs::canonical(link.parent_path().empty() ? fs::path(".") : link.parent_path(), ec);
   if (ec) return {};
+  fs::path at = link;
+  for (int hops = 0; isSymbolicLink(at); ++hops) {
+    if (hops == MaxLinks) return {};
+    const fs::path next = fs::read_symlink(at, ec);
+    if (ec) return {};
+    at = next.is_absolute() ? next : at.parent_path() / next;
+  }
   LinkEnd end;
-  end.path = fs::weakly_canonical(link, ec);
+  end.path = fs::weakly_canonical(at, ec);
   if (ec) return {};
   const fs::path inside = end.path.lexically_relative(directory);
   end.withinDirectory = !inside.empty() && inside != "." && *inside.begin() != "..";

@@ -1,6 +1,7 @@
 #include "platform/dos/dos_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cfloat>
@@ -283,6 +284,88 @@ TEST_F(DosFilesTest, ChangeDirectoryTakesDosPathsWithDriveAndBackslashes) {
   EXPECT_EQ(errorOf([&] { files.changeDirectory("C:\\no\\such\\place"); }), error::PathNotFound);
   EXPECT_EQ(errorOf([&] { files.changeDirectory("A:\\"); }), error::PathNotFound);
   EXPECT_EQ(fs::current_path(), target);
+}
+
+// --- what an archive may leave in the directory ----------------------------------
+
+// Ends the test process if a file service waits longer than any of them may,
+// so a service that blocks on a FIFO fails its test instead of hanging it.
+class WaitLimit {
+ public:
+  WaitLimit() { ::alarm(20); }
+  ~WaitLimit() { ::alarm(0); }
+};
+
+TEST_F(DosFilesTest, WhatIsNotARegularFileIsRefusedWithError75WithoutWaiting) {
+  WaitLimit limit;
+  ASSERT_EQ(::mkfifo("PIPE.DAT", 0644), 0);
+  fs::create_symlink("/dev/zero", "ZERO.DAT");
+  fs::create_symlink("/dev/null", "NULL.DAT");
+  fs::create_symlink("PIPE.DAT", "TOPIPE.DAT");
+  put("DAT", "kept\r\n");
+  for (const char* name : {"PIPE.DAT", "ZERO.DAT", "NULL.DAT", "TOPIPE.DAT"}) {
+    EXPECT_EQ(errorOf([&] { files.openInput(name, 1); }), error::AccessDenied) << name;
+    EXPECT_EQ(dosFileKind(name), DosFileKind::NotRegular) << name;
+    std::string why;
+    EXPECT_FALSE(files.copyFile(name, "DAT.", LinkRule::ReplaceLink, &why)) << name;
+    EXPECT_NE(why.find("not a regular file"), std::string::npos) << name << ": " << why;
+    EXPECT_EQ(get("DAT"), "kept\r\n") << name;
+  }
+  EXPECT_EQ(dosFileKind("DAT."), DosFileKind::RegularFile);
+  EXPECT_EQ(dosFileKind("NONE.DAT"), DosFileKind::Missing);
+}
+
+TEST_F(DosFilesTest, AHugeSparseFileGivesItsFirstLineAndItsLengthAndNoMore) {
+  put("BIG.DAT", "F1(x)\r\n");
+  constexpr std::uint64_t Size = 8ULL << 30;
+  ASSERT_EQ(::truncate("BIG.DAT", static_cast<off_t>(Size)), 0);
+  files.openInput("BIG.DAT", 1);
+  EXPECT_EQ(files.length(1), Size);
+  EXPECT_EQ(files.readLine(1), "F1(x)");
+  EXPECT_EQ(files.readLine(1), std::string(255, '\0')) << "a line is at most 255 characters";
+  files.close(1);
+}
+
+TEST_F(DosFilesTest, TheProgramsOwnFilesReplaceALinkAndLeaveWhatItPointsTo) {
+  const testing::TempDirectory elsewhere("stabcrit-outside");  // outside the working directory
+  const fs::path& outside = elsewhere.path();
+  testing::writeBytes(outside / "target.txt", "precious");
+  fs::create_symlink(outside / "target.txt", "work1.bas");
+  fs::create_symlink(outside, "data");  // a link to a directory is a name like any other
+  files.openOutput("work1.bas", 1);
+  files.writeLine(1, "1 Xmin= 0");
+  files.close(1);
+  put("A.DAT", "F1(x)\r\n");
+  EXPECT_TRUE(files.copyFile("A.DAT", "data.", LinkRule::ReplaceLink));
+  EXPECT_EQ(get("work1.bas"), "1 Xmin= 0\r\n");
+  EXPECT_EQ(get("data"), "F1(x)\r\n");
+  EXPECT_FALSE(fs::is_symlink("work1.bas"));
+  EXPECT_FALSE(fs::is_symlink("data"));
+  EXPECT_EQ(fileBytes((outside / "target.txt").string()), "precious");
+  EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1);
+}
+
+TEST_F(DosFilesTest, ASaveFollowsALinkWithinTheDirectoryAndRefusesOneOutOfIt) {
+  const testing::TempDirectory elsewhere("stabcrit-outside");  // outside the working directory
+  const fs::path& outside = elsewhere.path();
+  testing::writeBytes(outside / "target.txt", "precious");
+  put("DAT", "F1(x)\r\n");
+  put("REAL.DAT", "old");
+  fs::create_symlink("REAL.DAT", "IN.DAT");
+  fs::create_symlink(outside / "target.txt", "OUT.DAT");
+  fs::create_symlink(outside / "created.dat", "GONE.DAT");
+
+  std::string why;
+  EXPECT_TRUE(files.copyFile("DAT.", "IN.DAT", LinkRule::FollowWithinDirectory, &why)) << why;
+  EXPECT_EQ(get("REAL.DAT"), "F1(x)\r\n");
+  EXPECT_TRUE(fs::is_symlink("IN.DAT"));
+  for (const char* name : {"OUT.DAT", "GONE.DAT"}) {
+    EXPECT_FALSE(files.copyFile("DAT.", name, LinkRule::FollowWithinDirectory, &why)) << name;
+    EXPECT_NE(why.find("a link that leads out of the directory"), std::string::npos) << name << ": " << why;
+    EXPECT_TRUE(fs::is_symlink(name)) << name;
+  }
+  EXPECT_EQ(fileBytes((outside / "target.txt").string()), "precious");
+  EXPECT_FALSE(fs::exists(outside / "created.dat"));
 }
 
 }  // namespace
