@@ -95,19 +95,27 @@ std::vector<HostileDirectoryCase> hostileDirectories() {
          run.put("DAT", Function);
          fs::create_symlink(outside / "target.txt", run.work / "work1.bas");
        },
-       OwnFunction, Roots, {}, onlyDatIsLeft},
+       OwnFunction,
+       Roots,
+       {},
+       onlyDatIsLeft},
       {"work.bas a link to a name outside that does not exist yet",
        [](HostileRun& run, const fs::path& outside) {
          run.put("DAT", Function);
          fs::create_symlink(outside / "created.bas", run.work / "work.bas");
        },
-       OwnFunction, Roots, {}, onlyDatIsLeft},
+       OwnFunction,
+       Roots,
+       {},
+       onlyDatIsLeft},
       {"DAT a link to a function file outside, saved by the editor",
        [](HostileRun& run, const fs::path& outside) {
          writeBytes(outside / "shared.dat", Function);
          fs::create_symlink(outside / "shared.dat", run.work / "DAT");
        },
-       OwnFunction, Roots, {},
+       OwnFunction,
+       Roots,
+       {},
        [](const HostileRun& run) {
          EXPECT_FALSE(isLink(run, "DAT")) << "the editor's save replaces the link";
          EXPECT_EQ(run.bytesOf("DAT"), Function);
@@ -117,7 +125,9 @@ std::vector<HostileDirectoryCase> hostileDirectories() {
          run.put("A.DAT", Function);
          fs::create_symlink(outside / "target.txt", run.work / "DAT");
        },
-       ReadFirstFileKeys + "<Esc>", {"[ МЕНЮ Файл ]", "A.DAT"}, {NotLoaded},
+       ReadFirstFileKeys + "<Esc>",
+       {"[ МЕНЮ Файл ]", "A.DAT"},
+       {NotLoaded},
        [](const HostileRun& run) {
          EXPECT_FALSE(isLink(run, "DAT"));
          EXPECT_EQ(run.bytesOf("DAT"), Function);
@@ -127,43 +137,62 @@ std::vector<HostileDirectoryCase> hostileDirectories() {
          run.put("DAT", Function);
          fs::create_symlink(outside / "target.txt", run.work / "data");
        },
-       OwnFunction, Roots, {}, onlyDatIsLeft},
+       OwnFunction,
+       Roots,
+       {},
+       onlyDatIsLeft},
       {"data a FIFO",
        [](HostileRun& run, const fs::path&) {
          run.put("DAT", Function);
          makeFifo(run, "data");
        },
-       OwnFunction, Roots, {}, onlyDatIsLeft},
+       OwnFunction,
+       Roots,
+       {},
+       onlyDatIsLeft},
       {"B.DAT a FIFO chosen in the File menu",
        [](HostileRun& run, const fs::path&) {
          run.put("DAT", Function);
          makeFifo(run, "B.DAT");
        },
-       ReadRefused, {NotLoaded, "ФАЙЛ B.DAT", NotRegular}, {}, datKept},
+       ReadRefused,
+       {NotLoaded, "ФАЙЛ B.DAT", NotRegular},
+       {},
+       datKept},
       {"DAT a FIFO on the own-function path",
        [](HostileRun& run, const fs::path&) { makeFifo(run, "DAT"); },
-       OwnFunctionRefused, {"kestrol2: это не обычный файл (канал или устройство)", NotLoaded, "ФАЙЛ DAT.", NotRegular},
-       {"Вводим интервал"}, [](const HostileRun& run) { EXPECT_TRUE(fs::is_fifo(run.work / "DAT")); }},
+       OwnFunctionRefused,
+       {"kestrol2: это не обычный файл (канал или устройство)", NotLoaded, "ФАЙЛ DAT.", NotRegular},
+       {"Вводим интервал"},
+       [](const HostileRun& run) { EXPECT_TRUE(fs::is_fifo(run.work / "DAT")); }},
       {"B.DAT a sparse file of 8 GiB chosen",
        [](HostileRun& run, const fs::path&) {
          run.put("DAT", Function);
          run.put("B.DAT", Function);
          ASSERT_EQ(::truncate((run.work / "B.DAT").c_str(), 8LL << 30), 0);
        },
-       ReadRefused, {NotLoaded, "ФАЙЛ B.DAT", "ФАЙЛ БОЛЬШЕ 64 КБ - ЭТО НЕ ФАЙЛ ФУНКЦИИ"}, {}, datKept},
+       ReadRefused,
+       {NotLoaded, "ФАЙЛ B.DAT", "ФАЙЛ БОЛЬШЕ 64 КБ - ЭТО НЕ ФАЙЛ ФУНКЦИИ"},
+       {},
+       datKept},
       {"B.DAT a link to /dev/zero chosen",
        [](HostileRun& run, const fs::path&) {
          run.put("DAT", Function);
          fs::create_symlink("/dev/zero", run.work / "B.DAT");
        },
-       ReadRefused, {NotLoaded, "ФАЙЛ B.DAT", NotRegular}, {}, datKept},
+       ReadRefused,
+       {NotLoaded, "ФАЙЛ B.DAT", NotRegular},
+       {},
+       datKept},
       {"bucl2.bas planted that would rewrite KEEP.DAT",
        [](HostileRun& run, const fs::path&) {
          run.put("DAT", Function);
          run.put("KEEP.DAT", "F2(x)\r\n");
          run.put("bucl2.bas", "310 OPEN \"KEEP.DAT\" FOR OUTPUT AS #1\r\n320 PRINT #1,\"lost\"\r\n330 CLOSE #1\r\n");
        },
-       OwnFunction, Roots, {},
+       OwnFunction,
+       Roots,
+       {},
        [](const HostileRun& run) {
          EXPECT_EQ(run.bytesOf("KEEP.DAT"), "F2(x)\r\n");
          EXPECT_EQ(run.names(), (std::set<std::string>{"DAT", "KEEP.DAT", "bucl2.bas"}));
@@ -173,15 +202,18 @@ std::vector<HostileDirectoryCase> hostileDirectories() {
          run.put("DAT", Function);
          fs::create_symlink(outside / "target.txt", run.work / "OUT.DAT");
        },
-       SaveKeys + "OUT.DAT <Enter> <Enter> <Esc>", {"ФУНКЦИЯ НЕ СОХРАНЕНА: ЭТО ССЫЛКА НА ФАЙЛ ВНЕ ТЕКУЩЕГО КАТАЛОГА"},
-       {}, [](const HostileRun& run) { EXPECT_TRUE(isLink(run, "OUT.DAT")); }},
+       SaveKeys + "OUT.DAT <Enter> <Enter> <Esc>",
+       {"ФУНКЦИЯ НЕ СОХРАНЕНА: ЭТО ССЫЛКА НА ФАЙЛ ВНЕ ТЕКУЩЕГО КАТАЛОГА"},
+       {},
+       [](const HostileRun& run) { EXPECT_TRUE(isLink(run, "OUT.DAT")); }},
       {"a save onto a link within the directory",
        [](HostileRun& run, const fs::path&) {
          run.put("DAT", Function);
          run.put("REAL.DAT", "F2(x)\r\n");
          fs::create_symlink("REAL.DAT", run.work / "IN.DAT");
        },
-       SaveKeys + "IN.DAT <Enter> <Esc>", {"Имя файла [??????.dat] <Enter - пропустить>? IN.DAT"},
+       SaveKeys + "IN.DAT <Enter> <Esc>",
+       {"Имя файла [??????.dat] <Enter - пропустить>? IN.DAT"},
        {"ФУНКЦИЯ НЕ СОХРАНЕНА"},
        [](const HostileRun& run) {
          EXPECT_EQ(run.bytesOf("REAL.DAT"), Function) << "the save goes through the link";

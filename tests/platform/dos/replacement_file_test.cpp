@@ -31,8 +31,8 @@ class ReplacementTargets : public testing::InTempDirectory {
 TEST_F(ReplacementTargets, ASaveFollowsALinkOnlyToAFileOfItsOwnDirectory) {
   struct Case {
     const char* name;
-    const char* pointsTo;                  // nullptr: not a link
-    std::optional<std::string> followed;   // where a save goes, relative to work/; nullopt: refused
+    const char* pointsTo;                 // nullptr: not a link
+    std::optional<std::string> followed;  // where a save goes, relative to work/; nullopt: refused
   };
   const std::vector<Case> cases = {
       {"PLAIN.DAT", nullptr, "PLAIN.DAT"},
