@@ -33,8 +33,7 @@ class OwnFunctionAction : public stabcrit::testing::OwnFunctionFixture {
   }
   void standInRunnerUnlessBuilt() {
     if (std::filesystem::exists(std::string(STABCRIT_BUILD_BIN_DIR) + "/kestrol")) return;
-    writeFile("kestrol", "#!/bin/sh\nprintf '1\\r\\n-1\\r\\n2\\r\\n' > data\n");
-    ::chmod("kestrol", 0755);
+    programs.put("kestrol", "#!/bin/sh\nprintf '1\\r\\n-1\\r\\n2\\r\\n' > data\n");
   }
 
   input::KeyConstants keys;

@@ -1,9 +1,8 @@
 #pragma once
 // A fresh working directory, COMSPEC naming the built doscmd, and a machine
 // with its window stack for the tests of the new-function screen and of the
-// own-function action. The command processor looks for a program in the
-// working directory first, so a stand-in editor put there wins over the
-// built kestrol2.
+// own-function action. A stand-in editor goes in the companion directory,
+// where the command processor looks before the built kestrol2.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -15,6 +14,7 @@
 #include <string>
 
 #include "state/program_variables.h"
+#include "support/companion_programs.h"
 #include "support/headless_machine.h"
 #include "toolbox/window_stack.h"
 
@@ -41,9 +41,7 @@ class OwnFunctionFixture : public ::testing::Test {
 
   // The stand-in editor leaves `dat` as DAT, or no DAT at all.
   void useStandInEditor(const std::optional<std::string>& dat) {
-    std::filesystem::copy_file(std::string(STABCRIT_TEST_DATA) + "/kestrol2", "kestrol2",
-                               std::filesystem::copy_options::overwrite_existing);
-    ::chmod("kestrol2", 0755);
+    programs.copy(std::string(STABCRIT_TEST_DATA) + "/kestrol2", "kestrol2");
     std::filesystem::remove("DAT");
     std::filesystem::remove("next_dat");
     if (dat) writeFile("next_dat", *dat);
@@ -57,6 +55,7 @@ class OwnFunctionFixture : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
+  CompanionProgramsInEnvironment programs;
   HeadlessMachine h;
   platform::Machine& machine = *h.machine;
   toolbox::WindowStack windows{machine};

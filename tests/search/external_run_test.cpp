@@ -1,6 +1,6 @@
 // The external run of the user's own function with the real command processor:
 // the copy that joins work1.bas and bucl2.bas, the work-program runner (the
-// real kestrol when it is built, otherwise a stand-in in the working
+// real kestrol when it is built, otherwise a stand-in in the companion
 // directory), and the reading of data. into the samples.
 #include "search/external_run.h"
 
@@ -17,6 +17,7 @@
 
 #include "search/special_functions.h"
 #include "search/work_program_head.h"
+#include "support/companion_programs.h"
 #include "support/headless_machine.h"
 #include "support/in_temp_directory.h"
 
@@ -51,12 +52,9 @@ class ExternalRun : public stabcrit::testing::InTempDirectory {
     std::ofstream(name, std::ios::binary) << bytes;
   }
 
-  // A work-program runner in the working directory, where the command
+  // A work-program runner in the companion directory, where the command
   // processor looks first: a shell script with the given body.
-  static void standInRunner(const std::string& body) {
-    writeFile("kestrol", "#!/bin/sh\n" + body + "\n");
-    ::chmod("kestrol", 0755);
-  }
+  void standInRunner(const std::string& body) const { programs.put("kestrol", "#!/bin/sh\n" + body + "\n"); }
 
   void writeHead(const std::string& translated, float xmin, float xmax, float step) {
     variables.TranslatedText = translated;
@@ -73,6 +71,7 @@ class ExternalRun : public stabcrit::testing::InTempDirectory {
   static bool realRunnerBuilt() { return fs::exists(BinDirectory + "/kestrol"); }
 
   ComspecIsDoscmd comspec;
+  stabcrit::testing::CompanionProgramsInEnvironment programs;
   HeadlessMachine h;
   Machine& machine = *h.machine;
   state::ProgramVariables variables;

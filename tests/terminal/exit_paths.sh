@@ -35,19 +35,21 @@ resize() { "${tmux_cmd[@]}" resize-window -t test -x "$1" -y "$2"; }
 
 # A fresh pane of 100 x 30 with a plain shell in the scratch directory, which
 # is also the program's working directory; the stand-in child programs a
-# section puts there are found before the real ones.
+# section puts in the companion directory are found before the real ones.
+programs=$work/programs
+mkdir -p "$programs"
 new_pane() {
   "${tmux_cmd[@]}" kill-session -t test >/dev/null 2>&1
-  rm -f "$work"/kestrol "$work"/kestrol2 "$work"/DAT "$work"/child.pid "$work"/*.stty
+  rm -f "$programs"/* "$work"/DAT "$work"/child.pid "$work"/*.stty
   "${tmux_cmd[@]}" new-session -d -s test -x "${2:-100}" -y "${3:-30}" -c "$work" \
-    "env -i HOME=$work PATH=$PATH LANG=C.UTF-8 TERM=tmux-256color $1 PS1='$ ' bash --norc --noprofile"
+    "env -i HOME=$work PATH=$PATH LANG=C.UTF-8 TERM=tmux-256color STABCRIT_PROGRAM_DIR=$programs $1 PS1='$ ' bash --norc --noprofile"
   "${tmux_cmd[@]}" set -t test status off >/dev/null
   wait_for '$' || echo "note: the shell prompt did not appear"
 }
-# A stand-in child program in the working directory.
+# A stand-in child program in the companion directory.
 stand_in() {
-  printf '#!/bin/sh\n%s\n' "$2" >"$work/$1"
-  chmod +x "$work/$1"
+  printf '#!/bin/sh\n%s\n' "$2" >"$programs/$1"
+  chmod +x "$programs/$1"
 }
 # A child that says so, notes its process id and runs until it is stopped.
 slow_child='echo "the child runs"; echo $$ > child.pid; exec sleep 60'
@@ -106,8 +108,8 @@ echo "== run-time error report"
 new_pane "COMSPEC=/nonexistent/command.com"
 start_program
 keys Escape  # the end of work cannot start its erase commands
-check "the error report is shown" wait_for "Error 5  at pgm-ctr:"
-ends_cleanly 1 "Error 5  at pgm-ctr:"
+check "the error report is shown" wait_for "Error 53  at pgm-ctr:"
+ends_cleanly 1 "Error 53  at pgm-ctr:"
 check "what failed is said below the screen" shows "cannot start /nonexistent/command.com"
 
 echo "== Ctrl+C in the menu, as Ctrl+Break"

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/companion_programs.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -49,6 +51,7 @@ class CommandLineRegression : public ::testing::Test {
       ::dup2(out[1], 2);
       ::close(out[0]);
       if (::chdir(work_.c_str()) != 0) ::_exit(126);
+      ::setenv(stabcrit::platform::CompanionDirectoryVariable, programs_.path().c_str(), 1);
       std::vector<std::string> words{Doscmd};
       words.insert(words.end(), arguments.begin(), arguments.end());
       std::vector<char*> argv;
@@ -68,12 +71,11 @@ class CommandLineRegression : public ::testing::Test {
   }
 
   fs::path work_;
+  stabcrit::testing::CompanionPrograms programs_;
 };
 
 TEST_F(CommandLineRegression, AProgramGetsAMalformedBlankAsPartOfItsArgument) {
-  const fs::path program = work_ / "p";
-  std::ofstream(program) << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done\n";
-  fs::permissions(program, fs::perms::owner_all);
+  programs_.put("p", "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done\n");
   EXPECT_EQ(run(argumentsIn("overlong_blank_after_the_program")), "[\xC0\xA0]");
 }
 

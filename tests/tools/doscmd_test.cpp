@@ -5,11 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,7 +44,8 @@ class DoscmdTest : public ::testing::Test {
   }
 
   // Runs doscmd with the arguments in the working directory, the data
-  // directory as STABCRIT_DATA_DIR and the bin directory first on PATH.
+  // directory as STABCRIT_DATA_DIR and the bin directory first on PATH (or
+  // searchPath_ as PATH, and companion_ as the companion directory).
   DoscmdRun run(const std::vector<std::string>& arguments, const std::string& input = "") const {
     int out[2], in[2];
     if (::pipe(out) != 0 || ::pipe(in) != 0) return {};
@@ -56,7 +59,9 @@ class DoscmdTest : public ::testing::Test {
       if (::chdir(work_.c_str()) != 0) ::_exit(126);
       ::setenv("STABCRIT_DATA_DIR", data_.c_str(), 1);
       std::string path = bin_.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
-      ::setenv("PATH", path.c_str(), 1);
+      ::setenv("PATH", searchPath_.value_or(path).c_str(), 1);
+      if (companion_) ::setenv("STABCRIT_PROGRAM_DIR", companion_->c_str(), 1);
+      else ::unsetenv("STABCRIT_PROGRAM_DIR");
       std::vector<std::string> words{Doscmd};
       words.insert(words.end(), arguments.begin(), arguments.end());
       std::vector<char*> argv;
@@ -92,7 +97,14 @@ class DoscmdTest : public ::testing::Test {
     return names;
   }
 
+  void putProgram(const fs::path& file, const std::string& script) const {
+    put(file, script);
+    fs::permissions(file, fs::perms::owner_all);
+  }
+
   fs::path work_, data_, bin_;
+  std::optional<std::string> searchPath_;
+  std::optional<std::string> companion_;
 };
 
 const std::string OneCopied = "        1 file(s) copied\r\n";
@@ -191,12 +203,59 @@ TEST_F(DoscmdTest, AProgramIsFoundByItsDosNameAndGetsTheRestOfTheLine) {
   }
 }
 
-TEST_F(DoscmdTest, TheCurrentDirectoryComesBeforePath) {
-  put(bin_ / "tool", "#!/bin/sh\necho path\n");
-  put(work_ / "TOOL", "#!/bin/sh\necho here\n");
-  fs::permissions(bin_ / "tool", fs::perms::owner_all);
-  fs::permissions(work_ / "TOOL", fs::perms::owner_all);
-  EXPECT_EQ(command("tool.exe").output, "here\n");
+// The working directory holds what other people sent: a program there never
+// runs, however PATH or the command line would lead to it.
+TEST_F(DoscmdTest, NoProgramIsTakenFromTheWorkingDirectory) {
+  fs::create_directory(work_ / "sub");
+  for (const fs::path& planted : {work_ / "TOOL", work_ / "sub" / "tool"})
+    putProgram(planted, "#!/bin/sh\ntouch '" + (data_ / "planted-ran").string() + "'\necho planted\n");
+  const std::string hostPath = "/usr/bin:/bin";
+  struct Case {
+    const char* what;
+    std::string searchPath;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"PATH without the working directory", hostPath, "tool.exe"},
+      {"an empty PATH entry first", ":" + hostPath, "tool.exe"},
+      {"an empty PATH entry last", hostPath + ":", "TOOL"},
+      {"a dot on PATH", ".:" + hostPath, "tool"},
+      {"a relative PATH entry", "sub:" + hostPath, "tool"},
+      {"a relative path on the command line", hostPath, "sub\\tool"},
+      {"the current directory on the command line", hostPath, ".\\tool"},
+      {"a drive without a directory", hostPath, "C:tool"},
+  };
+  for (const Case& c : cases) {
+    searchPath_ = c.searchPath;
+    EXPECT_EQ(command(c.line).output, "Bad command or file name\r\n") << c.what;
+    EXPECT_FALSE(fs::exists(data_ / "planted-ran")) << c.what;
+  }
+  // With the same name in a directory of PATH, that one runs.
+  putProgram(bin_ / "tool", "#!/bin/sh\necho path\n");
+  searchPath_ = ":.:sub:" + bin_.string();
+  EXPECT_EQ(command("tool.exe").output, "path\n");
+  EXPECT_FALSE(fs::exists(data_ / "planted-ran"));
+}
+
+TEST_F(DoscmdTest, AnAbsolutePathOnTheCommandLineRunsThatProgram) {
+  putProgram(bin_ / "tool", "#!/bin/sh\necho absolute\n");
+  searchPath_ = "/usr/bin:/bin";
+  std::string dosPath = "\\" + fs::relative(bin_, "/").string() + "\\TOOL.EXE";
+  std::replace(dosPath.begin(), dosPath.end(), '/', '\\');
+  EXPECT_EQ(command(dosPath).output, "absolute\n");
+}
+
+TEST_F(DoscmdTest, TheCompanionDirectoryComesBeforePath) {
+  const fs::path companion = makeTempDirectory("doscmd-companion");
+  putProgram(bin_ / "editor", "#!/bin/sh\necho path\n");
+  putProgram(companion / "EDITOR", "#!/bin/sh\necho companion\n");
+  companion_ = companion.string();
+  EXPECT_EQ(command("EDITOR DAT.").output, "companion\n");
+  companion_ = "relative";  // a relative companion directory would be the working directory's
+  fs::create_directory(work_ / "relative");
+  putProgram(work_ / "relative" / "editor", "#!/bin/sh\necho planted\n");
+  EXPECT_EQ(command("EDITOR DAT.").output, "path\n");
+  fs::remove_all(companion);
 }
 
 TEST_F(DoscmdTest, WithoutSlashCItPrintsUsageAndExitsWithTwo) {
