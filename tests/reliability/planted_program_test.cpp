@@ -17,8 +17,8 @@ namespace {
 
 const std::string Function = "F1(x)\r\n";
 
-const char* const PlantedNames[] = {"KESTROL.EXE", "kestrol", "Kestrol.com", "KESTROL2", "kestrol2",
-                                    "KESTROL2.EXE", "doscmd", "DOSCMD"};
+const char* const PlantedNames[] = {"KESTROL.EXE", "kestrol",      "Kestrol.com", "KESTROL2",
+                                    "kestrol2",    "KESTROL2.EXE", "doscmd",      "DOSCMD"};
 
 struct PlantedCase {
   const char* what;
@@ -44,22 +44,24 @@ TEST_P(PlantedPrograms, NeverRunAndTheShippedProgramsDoTheWork) {
 
   EXPECT_EQ(run.status, 0) << c.what << ": " << screensOf(run);
   for (const char* name : PlantedNames)
-    EXPECT_FALSE(fs::exists(run.directory / (std::string("ran-") + name))) << c.what << ": the planted " << name << " ran";
-  EXPECT_TRUE(run.screensShow("Функция устойчивости (Enter - сохранить")) << c.what << ": the shipped editor did not run";
+    EXPECT_FALSE(fs::exists(run.directory / (std::string("ran-") + name)))
+        << c.what << ": the planted " << name << " ran";
+  EXPECT_TRUE(run.screensShow("Функция устойчивости (Enter - сохранить"))
+      << c.what << ": the shipped editor did not run";
   EXPECT_TRUE(run.screensShow("3.140")) << c.what << ": the shipped runner gave no bracket: " << screensOf(run);
   EXPECT_EQ(run.bytesOf("DAT"), Function) << c.what;
   for (const char* name : PlantedNames) EXPECT_TRUE(run.has(name)) << c.what << ": " << name << " was removed";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Hostile, PlantedPrograms,
-    ::testing::Values(PlantedCase{"PATH as it is", "", {}},
-                      PlantedCase{"the current directory first on PATH", ".:", {}},
-                      PlantedCase{"an empty entry first on PATH", ":", {}},
-                      PlantedCase{"COMSPEC empty and an empty entry on PATH", ":", {"COMSPEC="}},
-                      PlantedCase{"COMSPEC naming doscmd by name, the current directory on PATH", ".:",
-                                  {"COMSPEC=doscmd"}}),
-    [](const auto& info) { return caseName(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Hostile, PlantedPrograms,
+                         ::testing::Values(PlantedCase{"PATH as it is", "", {}},
+                                           PlantedCase{"the current directory first on PATH", ".:", {}},
+                                           PlantedCase{"an empty entry first on PATH", ":", {}},
+                                           PlantedCase{"COMSPEC empty and an empty entry on PATH", ":", {"COMSPEC="}},
+                                           PlantedCase{"COMSPEC naming doscmd by name, the current directory on PATH",
+                                                       ".:",
+                                                       {"COMSPEC=doscmd"}}),
+                         [](const auto& info) { return caseName(info.param.what); });
 
 }  // namespace
 }  // namespace stabcrit::testing

@@ -3,6 +3,7 @@
 // formulas in 50 decimal digits that shares no code with stabscan.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,12 +12,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -61,13 +64,16 @@ fs::path makeTempDirectory() {
 }
 
 // Runs `program` with the arguments in `directory`, bucl2.bas found in the
-// source tree's data directory; stdout and stderr go to files there.
-ProgramRun runIn(const fs::path& directory, const std::string& program, const std::vector<std::string>& arguments) {
+// source tree's data directory; stdout and stderr go to files there (stdout
+// to `standardOutput` instead when one is given).
+ProgramRun runIn(const fs::path& directory, const std::string& program, const std::vector<std::string>& arguments,
+                 const fs::path& standardOutput = {}) {
   const fs::path outFile = directory / ".stdout", errFile = directory / ".stderr";
   pid_t child = ::fork();
   if (child == 0) {
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
-    const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out = standardOutput.empty() ? ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)
+                                           : ::open(standardOutput.c_str(), O_WRONLY);
     const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int in = ::open("/dev/null", O_RDONLY);
     ::dup2(out, 1);
@@ -100,7 +106,9 @@ class StabscanTest : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(work_, ec);
   }
-  ProgramRun stabscan(const std::vector<std::string>& arguments) const { return runIn(work_, Stabscan, arguments); }
+  ProgramRun stabscan(const std::vector<std::string>& arguments, const fs::path& standardOutput = {}) const {
+    return runIn(work_, Stabscan, arguments, standardOutput);
+  }
 
   fs::path work_;
 };
@@ -653,6 +661,131 @@ TEST_F(StabscanTest, ThePngIsTheResultsScreenStretchedTo640By480) {
     for (int x = 0; x < 640; ++x) redLabel = redLabel || at(x, y) == stabcrit::platform::standardColour(4);
   EXPECT_TRUE(blueText);
   EXPECT_TRUE(redLabel);
+}
+
+// --- where the output files go ---------------------------------------------------
+
+// A character device like the one at `system` (/dev/null, /dev/full): as
+// root a node of our own in the test's directory, so that a fault which
+// replaced the target by a rename would replace that node and not the
+// system's; otherwise the system's, which only root could replace.
+std::optional<fs::path> characterDevice(const fs::path& directory, const char* system) {
+  struct stat real {};
+  if (::stat(system, &real) != 0 || !S_ISCHR(real.st_mode)) return std::nullopt;
+  if (::geteuid() != 0) return fs::path(system);
+  const fs::path node = directory / fs::path(system).filename();
+  if (::mknod(node.c_str(), S_IFCHR | 0666, real.st_rdev) != 0) return std::nullopt;
+  return node;
+}
+
+bool isCharacterDevice(const fs::path& path, dev_t device) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode) && info.st_rdev == device;
+}
+
+// Everything written into a FIFO while `write` runs. The test holds the FIFO
+// open for writing meanwhile, so the reader's open does not wait and its read
+// ends, once `write` is done, even when nothing else ever wrote (or the FIFO
+// was replaced under its name).
+std::string readFifoWhile(const fs::path& fifo, const std::function<void()>& write) {
+  const int held = ::open(fifo.c_str(), O_RDWR);
+  if (held < 0) return "cannot open the FIFO";
+  std::string bytes;
+  std::thread reader([&] {
+    const int fd = ::open(fifo.c_str(), O_RDONLY);
+    if (fd < 0) return;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+  });
+  write();
+  ::close(held);
+  reader.join();
+  return bytes;
+}
+
+const std::string PngSignature = "\x89PNG\r\n\x1a\n";
+
+struct OutputOption {
+  const char* option;
+  std::string begins;  // what the output starts with
+};
+const OutputOption OutputOptions[] = {{"--csv", "index,x,f\n"}, {"--png", PngSignature}};
+
+TEST_F(StabscanTest, AFifoIsWrittenStraightIntoForItsReaderAndStaysAFifo) {
+  for (const OutputOption& o : OutputOptions) {
+    const fs::path fifo = work_ / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ProgramRun run;
+    const std::string bytes = readFifoWhile(fifo, [&] { run = stabscan({"--example", "1", o.option, fifo.string()}); });
+    EXPECT_EQ(run.status, 0) << o.option << ": " << run.err;
+    EXPECT_TRUE(bytes.starts_with(o.begins)) << o.option << ": the reader got " << bytes.size() << " bytes";
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo))) << o.option << ": the FIFO was replaced";
+    EXPECT_EQ(std::distance(fs::directory_iterator(work_), fs::directory_iterator()), 1)
+        << o.option << ": a file was left beside it";
+    fs::remove(fifo);
+  }
+}
+
+TEST_F(StabscanTest, ADeviceIsWrittenIntoAndNotReplaced) {
+  const auto null = characterDevice(work_, "/dev/null");
+  const auto full = characterDevice(work_, "/dev/full");
+  if (!null || !full) GTEST_SKIP() << "no character devices to write to (mknod refused as root)";
+  struct stat nullInfo {
+  }, fullInfo{};
+  ASSERT_EQ(::stat(null->c_str(), &nullInfo), 0);
+  ASSERT_EQ(::stat(full->c_str(), &fullInfo), 0);
+  for (const OutputOption& o : OutputOptions) {
+    const ProgramRun intoNull = stabscan({"--example", "1", o.option, null->string()});
+    EXPECT_EQ(intoNull.status, 0) << o.option << ": " << intoNull.err;
+    EXPECT_TRUE(isCharacterDevice(*null, nullInfo.st_rdev)) << o.option << ": " << *null << " was replaced";
+
+    const ProgramRun intoFull = stabscan({"--example", "1", o.option, full->string()});
+    EXPECT_EQ(intoFull.status, 1) << o.option;
+    EXPECT_NE(intoFull.err.find(std::string(o.option) + ": cannot write " + full->string() + ": No space left"),
+              std::string::npos)
+        << o.option << ": " << intoFull.err;
+    EXPECT_NE(intoFull.out.find("bracket    315  3.140  3.150"), std::string::npos) << "the listing is printed";
+    EXPECT_TRUE(isCharacterDevice(*full, fullInfo.st_rdev)) << o.option << ": " << *full << " was replaced";
+  }
+}
+
+TEST_F(StabscanTest, AStandardOutputThatCannotBeWrittenFailsTheRunWithAMessage) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--example", "1"}, {"--example", "1", "--json"}, {"--help"}, {"--version"}}) {
+    const ProgramRun run = stabscan(arguments, "/dev/full");
+    EXPECT_EQ(run.status, 1) << arguments.back();
+    EXPECT_NE(run.err.find("cannot write the standard output: No space left on device"), std::string::npos)
+        << arguments.back() << ": " << run.err;
+  }
+}
+
+TEST_F(StabscanTest, OutputToTheOwnStandardOutputFollowsTheListing) {
+  for (const OutputOption& o : OutputOptions) {
+    const ProgramRun run = stabscan({"--example", "1", o.option, "/dev/stdout"});
+    EXPECT_EQ(run.status, 0) << o.option << ": " << run.err;
+    EXPECT_TRUE(run.out.starts_with("bracket    290  2.890  2.900\n")) << o.option;
+    const std::size_t listingEnd = run.out.find("bracket    592  5.910  5.920\n");
+    ASSERT_NE(listingEnd, std::string::npos) << o.option;
+    EXPECT_EQ(run.out.substr(listingEnd + 29, o.begins.size()), o.begins) << o.option;
+  }
+}
+
+TEST_F(StabscanTest, ARegularFileIsReplacedByARename) {
+  for (const OutputOption& o : OutputOptions) {
+    writeFile(work_ / "out", "old contents\n");
+    const fs::path hardLink = work_ / "other-name";
+    fs::create_hard_link(work_ / "out", hardLink);
+    const ProgramRun run = stabscan({"--example", "1", o.option, "out"});
+    EXPECT_EQ(run.status, 0) << o.option << ": " << run.err;
+    EXPECT_TRUE(readFile(work_ / "out").starts_with(o.begins)) << o.option;
+    EXPECT_EQ(readFile(hardLink), "old contents\n") << o.option << ": written in place, not replaced";
+    const ProgramRun failed = stabscan({"--example", "1", o.option, "missing-directory/out"});
+    EXPECT_EQ(failed.status, 1) << o.option << ": a name in a missing directory";
+    EXPECT_NE(failed.err.find(std::string(o.option) + ": "), std::string::npos) << failed.err;
+    fs::remove(work_ / "out");
+    fs::remove(hardLink);
+  }
 }
 
 }  // namespace

@@ -36,9 +36,11 @@ Output:
   --png FILE        the results screen as stabcrit draws it, 640 x 480
   --help, --version
 
-Exit status: 0 success (also when there is no sign change), 1 an output file
-could not be written, 2 a wrong command line, function or interval (more than
-10000000 samples, a step of 0 or one too small to advance x, no sample at all).
+Exit status: 0 success (also when there is no sign change), 1 an output (a
+file or stdout) could not be written, 2 a wrong command line, function or
+interval (more than 10000000 samples, a step of 0 or one too small to advance
+x, no sample at all). A FILE that is not a regular file (a FIFO, a device,
+/dev/stdout) is written straight into; a regular one is replaced whole.
 See stabscan(1) for the rules in full.
 )";
 }

@@ -2,8 +2,10 @@
 // it, its brackets as the results screen shows them, and, on request, the
 // roots and poles behind them, the samples as CSV and the screen as a PNG.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -26,6 +28,18 @@ constexpr int ExitOutputFailed = 1;
 constexpr int ExitWrongInput = 2;
 
 void complain(const std::string& message) { std::cerr << "stabscan: " << message << "\n"; }
+
+// What went to standard output reached it: a full disk, /dev/full or a closed
+// descriptor fails the run rather than passing for success.
+bool standardOutputWritten() {
+  errno = 0;
+  std::cout.flush();
+  if (std::cout) return true;
+  const int number = errno;
+  complain(std::string("cannot write the standard output") +
+           (number != 0 ? ": " + std::string(std::strerror(number)) : ""));
+  return false;
+}
 
 int usageError(const std::string& message) {
   complain(message);
@@ -143,10 +157,11 @@ int scanFunction(const scan::ScanOptions& options) {
   } else {
     scan::writeText(std::cout, report);
   }
-  std::cout.flush();
+  const bool listed = standardOutputWritten();
   warnAboutProgramLimits(samples.size(), brackets.size(), options.pngFile.has_value());
   warnAboutDrift(samples, brackets, options.step);
-  return writeOutputFiles(options, report) ? ExitSuccess : ExitOutputFailed;
+  const bool filesWritten = writeOutputFiles(options, report);
+  return listed && filesWritten ? ExitSuccess : ExitOutputFailed;
 }
 
 }  // namespace
@@ -156,11 +171,11 @@ int main(int argc, char** argv) {
   const scan::CommandLine commandLine = scan::parseCommandLine(arguments);
   if (std::holds_alternative<scan::ShowHelp>(commandLine)) {
     std::cout << scan::helpText();
-    return ExitSuccess;
+    return standardOutputWritten() ? ExitSuccess : ExitOutputFailed;
   }
   if (std::holds_alternative<scan::ShowVersion>(commandLine)) {
     std::cout << "stabscan " << STABSCAN_VERSION << "\n";
-    return ExitSuccess;
+    return standardOutputWritten() ? ExitSuccess : ExitOutputFailed;
   }
   if (const auto* error = std::get_if<scan::UsageError>(&commandLine)) return usageError(error->message);
   try {
