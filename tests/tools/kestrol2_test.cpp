@@ -6,12 +6,14 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -70,6 +72,8 @@ class EditorSession {
       if (::chdir(directory.c_str()) != 0) ::_exit(126);
       ::setenv("TERM", "xterm", 1);
       ::setenv("LANG", "C.UTF-8", 1);
+      const rlimit noCore{0, 0};  // the signal cases end it with a core dump otherwise
+      ::setrlimit(RLIMIT_CORE, &noCore);
       ::execl(Editor.c_str(), Editor.c_str(), argument.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
@@ -303,22 +307,34 @@ TEST_F(Kestrol2, AFailedWriteIsShownAndTheEditorStaysOpen) {
   expectNormalEnd(*session);
 }
 
-TEST_F(Kestrol2, GivesTheTerminalBackWhenTerminated) {
-  writeBytes(directory_ / "DAT", "F1(x)\r\n");
-  termios modes{};
-  auto session = start();
-  ASSERT_EQ(::tcgetattr(session->master(), &modes), 0);
-  EXPECT_EQ(modes.c_lflag & (ICANON | ECHO), 0u) << "the editor reads keys one by one, without echo";
-  session->type("+1");
-  ASSERT_TRUE(session->waitForText(FieldRow, "F1(x)+1"));
-  ::kill(session->pid(), SIGTERM);
-  const auto status = session->finish();
-  ASSERT_TRUE(status.has_value());
-  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM);
-  EXPECT_NE(session->output().rfind("\x1b[?1049l"), std::string::npos) << "the normal screen is back";
-  ASSERT_EQ(::tcgetattr(session->master(), &modes), 0);
-  EXPECT_EQ(modes.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO)) << "line mode with echo again";
-  EXPECT_EQ(fileBytes(directory_ / "DAT"), "F1(x)\r\n");
+// Every signal that ends the editor, SIGTERM and SIGHUP as much as SIGQUIT,
+// SIGUSR1 or SIGSEGV: the terminal comes back in line mode with echo, keypad
+// mode and the alternate screen off, the editor ends by that signal, and the
+// file is as it was.
+TEST_F(Kestrol2, GivesTheTerminalBackWhenASignalEndsIt) {
+  const int signals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,  SIGALRM, SIGABRT,
+                         SIGSEGV, SIGBUS,    SIGFPE,  SIGILL,  SIGTRAP, SIGSYS,   SIGPIPE, SIGXCPU,
+                         SIGXFSZ, SIGVTALRM, SIGPROF, SIGPWR,  SIGIO,   SIGRTMIN, SIGRTMAX};
+  for (int number : signals) {
+    const std::string name = sigabbrev_np(number) ? sigabbrev_np(number) : std::to_string(number);
+    writeBytes(directory_ / "DAT", "F1(x)\r\n");
+    termios modes{};
+    auto session = start();
+    ASSERT_EQ(::tcgetattr(session->master(), &modes), 0);
+    EXPECT_EQ(modes.c_lflag & (ICANON | ECHO), 0u) << "the editor reads keys one by one, without echo";
+    session->type("+1");
+    ASSERT_TRUE(session->waitForText(FieldRow, "F1(x)+1")) << name;
+    ::kill(session->pid(), number);
+    const auto status = session->finish();
+    ASSERT_TRUE(status.has_value()) << name;
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == number) << name << ": status " << *status;
+    EXPECT_NE(session->output().rfind("\x1b[?1049l"), std::string::npos) << name << ": the normal screen is back";
+    EXPECT_NE(session->output().rfind("\x1b[?1l"), std::string::npos) << name << ": keypad mode is off";
+    ASSERT_EQ(::tcgetattr(session->master(), &modes), 0);
+    EXPECT_EQ(modes.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO))
+        << name << ": line mode with echo again";
+    EXPECT_EQ(fileBytes(directory_ / "DAT"), "F1(x)\r\n") << name;
+  }
 }
 
 }  // namespace

@@ -34,8 +34,7 @@ void chooseUtf8Locale() {
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
-SCREEN* startCurses() {
-  saveTerminalModes();
+SCREEN* startCurses(TerminalRestore& restore) {
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) return nullptr;
   raw();  // Ctrl+C arrives as a key and leaves like Esc
@@ -49,7 +48,7 @@ SCREEN* startCurses() {
     init_pair(1, COLOR_RED, -1);
     init_pair(2, COLOR_GREEN, -1);
   }
-  installRestoringSignalHandlers();
+  restore.guardSignals();
   return screen;
 }
 
@@ -79,7 +78,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kestrol2: the editor needs a terminal\n");
     return ExitTerminal;
   }
-  SCREEN* screen = startCurses();
+  TerminalRestore restore;
+  SCREEN* screen = startCurses(restore);
   if (screen == nullptr) {
     std::fprintf(stderr, "kestrol2: cannot use the terminal (TERM=%s)\n",
                  std::getenv("TERM") ? std::getenv("TERM") : "");
