@@ -30,12 +30,15 @@ struct Enclosure {
   bool usable() const { return domain == Domain::Inside && value.finite() && slope.finite(); }
 };
 
-// The signs of the targets at one point: +1, -1, or 0 where the ball holds 0
-// (or the point is outside the domain).
+// The signs of the targets at one point: +1, -1, 0 where the ball holds 0,
+// Undefined where the point is outside the domain.
 using PointSigns = std::vector<int>;
+constexpr int Undefined = 2;
 
-bool allStrict(const PointSigns& signs) {
-  return std::all_of(signs.begin(), signs.end(), [](int s) { return s != 0; });
+bool strict(int sign) { return sign == 1 || sign == -1; }
+bool allStrict(const PointSigns& signs) { return std::all_of(signs.begin(), signs.end(), strict); }
+bool anyZero(const PointSigns& signs) {
+  return std::any_of(signs.begin(), signs.end(), [](int s) { return s == 0; });
 }
 
 class Scan {
@@ -83,7 +86,7 @@ class Scan {
     PointSigns signs;
     for (NodeId target : targets_) {
       const Jet& jet = evaluator_.jet(target);
-      signs.push_back(jet.domain == Domain::Inside ? jet.value.sign() : 0);
+      signs.push_back(jet.domain == Domain::Inside ? jet.value.sign() : Undefined);
     }
     return signs;
   }
@@ -105,7 +108,7 @@ class Scan {
     atM.clear();
     for (std::size_t t = 0; t < targets_.size(); ++t) {
       const Jet& centre = evaluator_.jet(targets_[t]);
-      atM.push_back(centre.domain == Domain::Inside ? centre.value.sign() : 0);
+      atM.push_back(centre.domain == Domain::Inside ? centre.value.sign() : Undefined);
       Enclosure& e = enclosures[t];
       if (!e.usable() || centre.domain != Domain::Inside || !centre.value.finite()) continue;
       Ball meanValue;
@@ -165,8 +168,8 @@ class Scan {
     if (n.value.excludesZero()) return;
     if (n.slope.excludesZero()) {
       const int lo = piece.atLo[0], hi = piece.atHi[0];
-      if (lo != 0 && lo == hi) return;
-      if (lo != 0 && hi == -lo) {
+      if (strict(lo) && lo == hi) return;
+      if (strict(lo) && hi == -lo) {
         const auto [a, b] = narrowZero(0, piece.lo, piece.hi, lo, n.slope);
         blocks_.push_back(CertifiedBlock{CertifiedBlock::Kind::Root, a, b, 0, true, {}});
         return;
@@ -187,7 +190,7 @@ class Scan {
     bool undecided = false;
     for (std::size_t t : candidates) {
       const int lo = piece.atLo[t], hi = piece.atHi[t];
-      if (!e[t].slope.excludesZero() || lo == 0) {
+      if (!e[t].slope.excludesZero() || !strict(lo)) {
         undecided = true;
       } else if (lo == hi) {
         piece.known[t] = lo;  // monotone with one sign at both ends
@@ -292,7 +295,7 @@ class Scan {
   double movedEnd(double end, int direction, PointSigns& signs) {
     signs = signsAt(end);
     double shift = EndShift * std::max(1.0, std::fabs(end));
-    for (int i = 0; i < MaxEndShifts && !allStrict(signs); ++i, shift *= 2) {
+    for (int i = 0; i < MaxEndShifts && anyZero(signs); ++i, shift *= 2) {
       end += direction * shift;
       signs = signsAt(end);
     }
