@@ -253,6 +253,29 @@ Fraction FractionBuilder::call(Function function, const Fraction& argument) {
   throw std::logic_error("FractionBuilder: unknown function");
 }
 
+// a / b with b split at its products and integral powers, so that the
+// divisor's factors (x - 1.5 of (x - 1.5)^2, each factor of (x - 1)(x - 2))
+// become denominator factors of their own rather than one expanded polynomial
+// with a multiple zero.
+Fraction FractionBuilder::quotient(Fraction a, const ExpressionNode& divisor, int times, int position) {
+  using Kind = ExpressionNode::Kind;
+  if (divisor.kind == Kind::Multiply) {
+    a = quotient(std::move(a), *divisor.operands[0], times, position);
+    return quotient(std::move(a), *divisor.operands[1], times, position);
+  }
+  if (divisor.kind == Kind::Negate) return negate(quotient(std::move(a), *divisor.operands[0], times, position));
+  if (divisor.kind == Kind::Power) {
+    const Fraction exponent = fromTree(*divisor.operands[1]);
+    const auto e = exponent.denominator.empty() ? constantOf(exponent.numerator) : std::nullopt;
+    const auto integer = e ? e->smallInteger(MaxIntegerExponent) : std::nullopt;
+    if (integer && *integer > 0)
+      return quotient(std::move(a), *divisor.operands[0], times * static_cast<int>(*integer), position);
+  }
+  const Fraction b = fromTree(divisor);
+  for (int i = 0; i < times; ++i) a = divide(a, b, position);
+  return a;
+}
+
 Fraction FractionBuilder::fromTree(const ExpressionNode& node) {
   auto operand = [&](std::size_t i) { return fromTree(*node.operands[i]); };
   switch (node.kind) {
@@ -262,7 +285,7 @@ Fraction FractionBuilder::fromTree(const ExpressionNode& node) {
     case ExpressionNode::Kind::Add: return add(operand(0), operand(1));
     case ExpressionNode::Kind::Subtract: return subtract(operand(0), operand(1));
     case ExpressionNode::Kind::Multiply: return multiply(operand(0), operand(1));
-    case ExpressionNode::Kind::Divide: return divide(operand(0), operand(1), node.column);
+    case ExpressionNode::Kind::Divide: return quotient(operand(0), *node.operands[1], 1, node.column);
     case ExpressionNode::Kind::Power: return power(operand(0), *node.operands[1], node.column);
     case ExpressionNode::Kind::Call: return call(node.function, operand(0));
   }

@@ -63,6 +63,7 @@ class FractionBuilder {
 
  private:
   Fraction divide(const Fraction& a, const Fraction& b, int position);
+  Fraction quotient(Fraction a, const ExpressionNode& divisor, int times, int position);
   Fraction power(const Fraction& base, const ExpressionNode& exponent, int position);
   Fraction integerPower(const Fraction& base, long exponent, int position);
   Fraction call(Function function, const Fraction& argument);
