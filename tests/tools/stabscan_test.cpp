@@ -340,8 +340,8 @@ TEST_F(StabscanTest, WrongCommandLinesExitWithStatusTwoAndNameWhatIsWrong) {
 TEST_F(StabscanTest, HelpAndVersionSucceed) {
   const ProgramRun help = stabscan({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* option : {"--example", "--function", "--file", "--from", "--to", "--step", "--refine", "--json",
-                             "--csv", "--png", "Exit status"})
+  for (const char* option : {"--example", "--function", "--file", "--matrix", "--matrix-file", "--from", "--to",
+                             "--step", "--refine", "--certify", "--json", "--csv", "--png", "Exit status"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   const ProgramRun version = stabscan({"--version"});
   EXPECT_EQ(version.status, 0);
