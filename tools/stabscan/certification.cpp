@@ -4,8 +4,8 @@
 #include <limits>
 #include <string>
 
-#include "function/translate_function.h"
 #include "code_page/code_page.h"
+#include "function/translate_function.h"
 #include "report.h"
 
 namespace stabcrit::stabscan {

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "code_page/code_page.h"
 #include "function_source.h"
 #include "matrix_text.h"
-#include "code_page/code_page.h"
 
 namespace stabcrit::stabscan {
 namespace {
