@@ -123,10 +123,11 @@ Polynomial FractionBuilder::value(const Fraction& a) {
 // Cancels every denominator factor that divides all terms of the numerator.
 Fraction FractionBuilder::cancel(Fraction a) const {
   if (a.numerator.empty()) return constant(Rational(0));
-  for (auto [factor, multiplicity] : std::map<NodeId, int>(a.denominator)) {
+  for (const auto& [atom, multiplicity] : std::map<NodeId, int>(a.denominator)) {
+    const NodeId factor = atom;
     int common = multiplicity;
     for (const auto& [m, c] : a.numerator) {
-      const auto at = std::find_if(m.begin(), m.end(), [&](const auto& e) { return e.first == factor; });
+      const auto at = std::find_if(m.begin(), m.end(), [factor](const auto& e) { return e.first == factor; });
       common = std::min(common, at == m.end() ? 0 : at->second);
     }
     if (common == 0) continue;
