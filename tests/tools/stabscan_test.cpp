@@ -340,8 +340,8 @@ TEST_F(StabscanTest, WrongCommandLinesExitWithStatusTwoAndNameWhatIsWrong) {
 TEST_F(StabscanTest, HelpAndVersionSucceed) {
   const ProgramRun help = stabscan({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* option : {"--example", "--function", "--file", "--from", "--to", "--step", "--refine", "--json",
-                             "--csv", "--png", "Exit status"})
+  for (const char* option : {"--example", "--function", "--file", "--matrix", "--matrix-file", "--from", "--to",
+                             "--step", "--refine", "--certify", "--json", "--csv", "--png", "Exit status"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   const ProgramRun version = stabscan({"--version"});
   EXPECT_EQ(version.status, 0);
@@ -653,6 +653,169 @@ TEST_F(StabscanTest, ThePngIsTheResultsScreenStretchedTo640By480) {
     for (int x = 0; x < 640; ++x) redLabel = redLabel || at(x, y) == stabcrit::platform::standardColour(4);
   EXPECT_TRUE(blueText);
   EXPECT_TRUE(redLabel);
+}
+
+}  // namespace
+
+namespace {
+
+// --- the certified scan -----------------------------------------------------------------
+
+// The two numbers after the first word of a block line.
+std::pair<double, double> blockEnds(const std::string& line) {
+  std::istringstream words(line.substr(line.find(' ') + 1));
+  double lo = 0, hi = 0;
+  words >> lo >> hi;
+  return {lo, hi};
+}
+
+bool blockHolds(const std::string& line, double x) {
+  const auto [lo, hi] = blockEnds(line);
+  return lo <= x && x <= hi;
+}
+
+std::vector<std::string> linesStarting(const ProgramRun& run, const std::string& word) {
+  std::vector<std::string> lines;
+  for (const std::string& line : run.outLines())
+    if (line.starts_with(word + " ")) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(StabscanTest, CertifyingExampleThreeListsItsSixRootsThreePolesAndTheCriticalParameter) {
+  const ProgramRun run = stabscan({"--example", "3", "--from", "0", "--to", "6.28", "--certify"});
+  ASSERT_EQ(run.status, 0) << run.err << run.out;
+  const auto roots = linesStarting(run, "root");
+  const auto poles = linesStarting(run, "pole");
+  ASSERT_EQ(roots.size(), 6u) << run.out;
+  ASSERT_EQ(poles.size(), 3u) << run.out;
+  // The poles as data/example_reference.txt of tests/certify has them.
+  EXPECT_TRUE(blockHolds(poles[0], 2.9368689267379504) && poles[0].ends_with("order 2 no-sign-change")) << poles[0];
+  EXPECT_TRUE(blockHolds(poles[1], 4.4934094579090642) && poles[1].ends_with("order 1 sign-change")) << poles[1];
+  EXPECT_TRUE(blockHolds(poles[2], 5.0491842071488282) && poles[2].ends_with("order 2 no-sign-change")) << poles[2];
+  for (const std::string& line : roots) {
+    const auto [lo, hi] = blockEnds(line);
+    EXPECT_LE(hi - lo, 1e-12 * std::max(1.0, lo)) << line;
+  }
+  const auto critical = linesStarting(run, "critical");
+  ASSERT_EQ(critical.size(), 1u) << run.out;
+  EXPECT_TRUE(blockHolds(critical[0], 1.1533669264542351)) << critical[0];
+  EXPECT_EQ(critical[0].substr(9), roots[0].substr(5));
+  EXPECT_EQ(run.outLines().front(), "interval 0 6.28");
+}
+
+TEST_F(StabscanTest, CertifyingTheClosePairGivesTwoRootsWhereSamplingSeesNoBracket) {
+  const ProgramRun sampled = stabscan({"--function", "(x-2.001)*(x-2.004)", "--from", "1", "--to", "3"});
+  EXPECT_TRUE(linesStarting(sampled, "bracket").empty()) << sampled.out;
+  const ProgramRun run = stabscan({"--function", "(x-2.001)*(x-2.004)", "--from", "1", "--to", "3", "--certify"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto roots = linesStarting(run, "root");
+  ASSERT_EQ(roots.size(), 2u) << run.out;
+  EXPECT_TRUE(roots[0].starts_with("root 2.00") && roots[1].starts_with("root 2.00")) << run.out;
+}
+
+TEST_F(StabscanTest, ADoubleRootIsAnUnresolvedBlockAndItsOwnExitStatus) {
+  const ProgramRun run = stabscan({"--function", "(x-2)^2", "--certify"});
+  EXPECT_EQ(run.status, 3) << run.err;
+  const auto unresolved = linesStarting(run, "unresolved");
+  ASSERT_EQ(unresolved.size(), 1u) << run.out;
+  EXPECT_TRUE(blockHolds(unresolved[0], 2.0)) << unresolved[0];
+  EXPECT_TRUE(linesStarting(run, "root").empty());
+  ASSERT_EQ(linesStarting(run, "critical").size(), 1u);
+  EXPECT_TRUE(linesStarting(run, "critical")[0].starts_with("critical not proved: ")) << run.out;
+}
+
+TEST_F(StabscanTest, TheMatrixOfExampleTwoGivesExampleTwo) {
+  const std::string matrix = "F2(x), F4(x)/6; F4(x)/6, H2(x)/18+H1(sqr(1/2.5)*x)/54";
+  const ProgramRun certified = stabscan({"--matrix", matrix, "--certify"});
+  const ProgramRun example = stabscan({"--example", "2", "--certify"});
+  ASSERT_EQ(certified.status, 0) << certified.err;
+  const auto matrixRoots = linesStarting(certified, "root"), exampleRoots = linesStarting(example, "root");
+  ASSERT_EQ(matrixRoots.size(), 2u) << certified.out;
+  ASSERT_EQ(exampleRoots.size(), 2u) << example.out;
+  for (std::size_t i = 0; i < 2; ++i) {
+    const auto [a, b] = blockEnds(matrixRoots[i]);
+    const auto [c, d] = blockEnds(exampleRoots[i]);
+    EXPECT_TRUE(a <= d && c <= b) << matrixRoots[i] << " / " << exampleRoots[i];
+  }
+  // Sampled, the determinant of the entries' samples brackets as the expanded example does.
+  const ProgramRun sampled = stabscan({"--matrix", matrix});
+  ASSERT_EQ(sampled.status, 0) << sampled.err;
+  EXPECT_EQ(indices(bracketLines(sampled)), (std::vector<int>{231, 461}));
+  // A matrix file, one row a line.
+  writeFile(work_ / "example2.txt", "F2(x), F4(x)/6\r\n\r\nF4(x)/6, H2(x)/18+H1(sqr(1/2.5)*x)/54\r\n");
+  const ProgramRun file = stabscan({"--matrix-file", "example2.txt", "--certify"});
+  ASSERT_EQ(file.status, 0) << file.err;
+  EXPECT_EQ(file.out, certified.out);
+}
+
+TEST_F(StabscanTest, AWrongMatrixEntryIsReportedWithItsRowColumnAndPosition) {
+  const std::string matrix = "F2(x), F4(x)/6; F4(x)/6, H2(x)**2";
+  const ProgramRun run = stabscan({"--matrix", matrix});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  // The second '*' is character 7 of the entry and character 32 of the text.
+  EXPECT_NE(run.err.find("row 2, column 2 of the matrix, character 7 of the entry: "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("(column 32)\n  " + matrix + "\n  " + std::string(31, ' ') + "^\n"), std::string::npos)
+      << run.err;
+
+  writeFile(work_ / "wrong.txt", "F2(x), F4(x)/6\nF4(x)/6, X MOD 2\n");
+  const ProgramRun certified = stabscan({"--matrix-file", "wrong.txt", "--certify"});
+  EXPECT_EQ(certified.status, 2);
+  EXPECT_NE(certified.err.find("wrong.txt, line 2: row 2, column 2 of the matrix, character 3 of the entry: "
+                               "--certify: MOD has no certified evaluation"),
+            std::string::npos)
+      << certified.err;
+
+  const std::vector<UsageCase> cases{
+      {{"--matrix", "F1(x), 1; 2"}, "row 2 of the matrix has 1 entries; a matrix of 2 rows needs 2"},
+      {{"--matrix", "F1(x), ; 1, 2"}, "row 1, column 2 of the matrix is empty"},
+      {{"--matrix", "1;2;3;4;5;6;7;8;9"}, "the matrix has 9 rows; it may have at most 8"},
+      {{"--matrix-file", "missing.txt"}, "cannot read missing.txt"},
+      {{"--matrix-file", "."}, "cannot read .: not a regular file"},
+  };
+  for (const UsageCase& c : cases) {
+    const ProgramRun wrong = stabscan(c.arguments);
+    EXPECT_EQ(wrong.status, 2) << c.arguments[1];
+    EXPECT_NE(wrong.err.find(c.message), std::string::npos) << c.arguments[1] << "\n" << wrong.err;
+  }
+}
+
+TEST_F(StabscanTest, CertifiedJsonHoldsTheBlocksAndTheCriticalParameter) {
+  const ProgramRun run = stabscan({"--example", "3", "--certify", "--json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  Json json;
+  ASSERT_NO_THROW(json = JsonReader(run.out).document()) << run.out;
+  const auto& blocks = json["certified"].array();
+  ASSERT_EQ(blocks.size(), 9u);
+  EXPECT_EQ(blocks[3]["kind"].text(), "pole");
+  EXPECT_FALSE(std::get<bool>(blocks[3]["sign_change"].value));
+  EXPECT_EQ(blocks[3]["order"].number(), 2);
+  EXPECT_TRUE(std::get<bool>(blocks[0]["sign_change"].value));
+  EXPECT_NEAR(json["critical"]["lo"].number(), 1.153366926454235, 1e-12);
+  EXPECT_LE(json["critical"]["lo"].number(), json["critical"]["hi"].number());
+  EXPECT_TRUE(std::get<bool>(json["decided"].value));
+
+  const ProgramRun unresolved = stabscan({"--function", "(x-2)^2", "--certify", "--json"});
+  EXPECT_EQ(unresolved.status, 3);
+  Json open;
+  ASSERT_NO_THROW(open = JsonReader(unresolved.out).document()) << unresolved.out;
+  EXPECT_TRUE(open["critical"].isNull());
+  EXPECT_TRUE(open["certified"].array()[0]["sign_change"].isNull());
+  EXPECT_FALSE(open["critical_reason"].text().empty());
+}
+
+TEST_F(StabscanTest, CertifyRefusesTheSamplingOptionsAndADownwardInterval) {
+  const std::vector<UsageCase> cases{
+      {{"--example", "1", "--certify", "--refine"}, "--certify and --refine exclude each other"},
+      {{"--example", "1", "--certify", "--csv", "a.csv"}, "--certify and --csv exclude each other"},
+      {{"--example", "1", "--certify", "--from", "3", "--to", "1", "--step", "-0.1"}, "--certify scans upwards"},
+      {{"--function", "X+A", "--certify"}, "--certify: the variable A is not x"},
+  };
+  for (const UsageCase& c : cases) {
+    const ProgramRun run = stabscan(c.arguments);
+    EXPECT_EQ(run.status, 2) << c.message;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
 }
 
 }  // namespace
