@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "about/program_information.h"
 #include "function_source.h"
 #include "help_text.h"
 #include "platform/basic/basic_error.h"
@@ -159,7 +160,7 @@ int main(int argc, char** argv) {
     return ExitSuccess;
   }
   if (std::holds_alternative<scan::ShowVersion>(commandLine)) {
-    std::cout << "stabscan " << STABSCAN_VERSION << "\n";
+    std::cout << stabcrit::about::versionLine("stabscan") << "\n";
     return ExitSuccess;
   }
   if (const auto* error = std::get_if<scan::UsageError>(&commandLine)) return usageError(error->message);
