@@ -14,19 +14,26 @@
 namespace stabcrit::testing {
 
 struct ScriptedRun {
-  std::filesystem::path directory;
+  std::filesystem::path root;       // the temporary directory, removed at the end
+  std::filesystem::path directory;  // the working directory: root or a directory below it
   std::filesystem::path screens;
   int status = -1;
   std::string errors;
 
   ScriptedRun() {
     char pattern[] = "/tmp/stabcrit-run-XXXXXX";
-    directory = mkdtemp(pattern);
-    screens = directory / "screens";
+    root = mkdtemp(pattern);
+    directory = root;
+    screens = root / "screens";
   }
   ~ScriptedRun() {
     std::error_code ec;
-    std::filesystem::remove_all(directory, ec);
+    std::filesystem::remove_all(root, ec);
+  }
+  // Makes the working directory root/relative, created with its parents.
+  void workIn(const std::filesystem::path& relative) {
+    directory = root / relative;
+    std::filesystem::create_directories(directory);
   }
 
   void writeFile(const std::string& name, const std::string& bytes) const {
@@ -54,14 +61,15 @@ struct ScriptedRun {
 
   // Runs stabcrit with the keys; extra environment entries as NAME=value.
   void run(const std::string& keys, const std::vector<std::string>& environment = {}) {
-    writeFile("keys.txt", keys);
+    const std::filesystem::path keyFile = root / "keys.txt";
+    std::ofstream(keyFile, std::ios::binary) << keys;
     const std::string program = std::string(STABCRIT_BUILD_BIN_DIR) + "/stabcrit";
-    const std::string errorFile = (directory / "stderr.txt").string();
+    const std::string errorFile = (root / "stderr.txt").string();
     pid_t child = fork();
     if (child == 0) {
       if (chdir(directory.c_str()) != 0) _exit(126);
       unsetenv("COMSPEC");
-      setenv("STABCRIT_KEYS", (directory / "keys.txt").c_str(), 1);
+      setenv("STABCRIT_KEYS", keyFile.c_str(), 1);
       setenv("STABCRIT_SCREENS", screens.c_str(), 1);
       for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
       if (!freopen(errorFile.c_str(), "w", stderr)) _exit(126);

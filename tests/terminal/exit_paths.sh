@@ -37,7 +37,7 @@ resize() { "${tmux_cmd[@]}" resize-window -t test -x "$1" -y "$2"; }
 # is also the program's working directory; the stand-in child programs a
 # section puts there are found before the real ones.
 new_pane() {
-  "${tmux_cmd[@]}" kill-session -t test >/dev/null 2>&1
+  stop_server
   rm -f "$work"/kestrol "$work"/kestrol2 "$work"/DAT "$work"/child.pid "$work"/*.stty
   "${tmux_cmd[@]}" new-session -d -s test -x "${2:-100}" -y "${3:-30}" -c "$work" \
     "env -i HOME=$work PATH=$PATH LANG=C.UTF-8 TERM=tmux-256color $1 PS1='$ ' bash --norc --noprofile"

@@ -31,7 +31,7 @@ is_png() { [ -f "$1" ] && [ "$(head -c 4 "$1" | tail -c 3)" = "PNG" ]; }
 
 # A fresh pane of 100 x 30 with a plain shell in the scratch directory.
 new_pane() {
-  "${tmux_cmd[@]}" kill-session -t test >/dev/null 2>&1
+  stop_server
   "${tmux_cmd[@]}" new-session -d -s test -x 100 -y 30 -c "$work" \
     "env -i HOME=$work PATH=$PATH LANG=C.UTF-8 TERM=tmux-256color $* PS1='$ ' bash --norc --noprofile"
   "${tmux_cmd[@]}" set -t test status off >/dev/null

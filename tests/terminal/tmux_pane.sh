@@ -34,6 +34,26 @@ check() {  # check DESCRIPTION COMMAND...
   if "$@"; then pass "$what"; else fail "$what"; fi
 }
 
+# Ends the server of the previous pane and waits until it is gone: a session
+# started while the server shuts down reaches the dying server ("server exited
+# unexpectedly"), which happens under load once the last session is killed.
+stop_server() {
+  local pid tries=0
+  pid=$("${tmux_cmd[@]}" list-sessions -F '#{pid}' 2>/dev/null | head -n 1)
+  [ -n "$pid" ] || return 0
+  "${tmux_cmd[@]}" kill-server >/dev/null 2>&1
+  while running "$pid" && [ "$tries" -lt 100 ]; do
+    tries=$((tries + 1))
+    sleep 0.05
+  done
+}
+# True while the process runs (an exited one not yet reaped does not count).
+running() {
+  local state
+  state=$(awk '/^State:/ { print $2 }' "/proc/$1/status" 2>/dev/null)
+  [ -n "$state" ] && [ "$state" != Z ]
+}
+
 pane() { "${tmux_cmd[@]}" capture-pane -p -t test "$@"; }
 flag() { "${tmux_cmd[@]}" display -p -t test "#{$1}"; }
 keys() { "${tmux_cmd[@]}" send-keys -t test "$@"; }

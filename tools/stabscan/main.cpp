@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "about/program_information.h"
 #include "certification.h"
 #include "certify/certified_scan.h"
 #include "function_source.h"
@@ -189,7 +190,7 @@ int main(int argc, char** argv) {
     return ExitSuccess;
   }
   if (std::holds_alternative<scan::ShowVersion>(commandLine)) {
-    std::cout << "stabscan " << STABSCAN_VERSION << "\n";
+    std::cout << stabcrit::about::versionLine("stabscan") << "\n";
     return ExitSuccess;
   }
   if (const auto* error = std::get_if<scan::UsageError>(&commandLine)) return usageError(error->message);

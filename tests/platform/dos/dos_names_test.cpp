@@ -245,6 +245,34 @@ TEST(DosNamesOnHost, TheDosFormOfADirectoryLeadsBackToItWhateverItsSiblings) {
   EXPECT_EQ(resolveDosDirectory("D:\\"), std::nullopt);  // the host has only drive C
 }
 
+// Every name a Linux directory may have: the DOS form either carries it as it
+// stands or, where a DOS path would lose or misread it, gives the alias, and
+// both lead back to that very directory, beside siblings that differ only in
+// what a DOS path drops.
+TEST(DosNamesOnHost, EveryDirectoryNameLeadsBackToItsDirectory) {
+  struct Case {
+    std::string host;
+    bool carriedAsIs;
+  } cases[] = {
+      {"Рабочий стол", true},    {"my functions", true}, {" leading blank", true},
+      {"it's \"quoted\"", true}, {"a;b,c=d+e", true},    {std::string(200, 'x'), true},
+      {"a.b.c", true},           {"dir", true},          {"dir ", false},
+      {"dir.", false},           {"trail.. ", false},    {"...", false},
+      {"back\\slash", false},    {"日本語", false},      {"bad\xff_utf8", false},
+  };
+  TempDirectory dir;
+  for (const Case& c : cases) fs::create_directory(dir.path / c.host);
+  for (const Case& c : cases) {
+    const fs::path host = dir.path / c.host;
+    const std::string dos = dosDirectoryOf(host);
+    const std::string last = dos.substr(dos.rfind('\\') + 1);
+    EXPECT_EQ(last == utf8ToCp866(c.host), c.carriedAsIs) << c.host << " as " << last;
+    auto back = resolveDosDirectory("C:\\" + dos + '\0' + std::string(10, ' '));
+    ASSERT_TRUE(back) << c.host;
+    EXPECT_EQ(fs::canonical(*back), host) << c.host;
+  }
+}
+
 TEST(DosNamesOnHost, ADirectoryPathIsReadUpToItsNul) {
   TempDirectory dir;
   fs::create_directory(dir.path / "work");

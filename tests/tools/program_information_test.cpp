@@ -1,0 +1,117 @@
+// What every installed program answers to --help, --version and to an
+// argument it does not take, and that stabcrit's help names every setting the
+// code reads from the environment.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "about/installation.h"
+#include "support/program_run.h"
+#include "support/temp_directory.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using stabcrit::testing::ProgramOutput;
+
+const char* const Programs[] = {"stabcrit", "doscmd", "kestrol", "kestrol2", "stabscan"};
+
+class ProgramInformation : public ::testing::Test {
+ protected:
+  ProgramOutput run(const std::string& program, const std::vector<std::string>& arguments) const {
+    return stabcrit::testing::runProgram(fs::path(STABCRIT_BUILD_BIN_DIR) / program, arguments, work_.path());
+  }
+  bool workingDirectoryIsEmpty() const { return fs::is_empty(work_.path()); }
+
+  stabcrit::testing::TempDirectory work_{"program-information"};
+};
+
+TEST_F(ProgramInformation, EveryProgramAnswersHelpOnStdoutWithItsUsage) {
+  for (const std::string program : Programs) {
+    const ProgramOutput help = run(program, {"--help"});
+    EXPECT_EQ(help.status, 0) << program;
+    EXPECT_TRUE(help.out.starts_with("Usage: " + program)) << program << ":\n" << help.out;
+    EXPECT_NE(help.out.find("--version"), std::string::npos) << program;
+    EXPECT_EQ(help.err, "") << program;
+    EXPECT_TRUE(workingDirectoryIsEmpty()) << program << " --help left files behind";
+  }
+}
+
+TEST_F(ProgramInformation, EveryProgramGivesTheProjectVersion) {
+  const std::string version(stabcrit::about::Version);
+  ASSERT_TRUE(std::regex_match(version, std::regex(R"(\d+\.\d+\.\d+)"))) << version;
+  for (const std::string program : Programs) {
+    const ProgramOutput answer = run(program, {"--version"});
+    EXPECT_EQ(answer.status, 0) << program;
+    const std::string expected = program == "stabcrit" ? "stabcrit " + version : program + " (stabcrit) " + version;
+    EXPECT_EQ(answer.out, expected + "\n") << program;
+  }
+}
+
+// An option a program does not know is a mistake to say so about: stabcrit
+// in particular must not start its screens over it.
+TEST_F(ProgramInformation, AnUnknownOptionIsNamedWithTheWayToTheHelpAndStatusTwo) {
+  for (const std::string program : Programs) {
+    const ProgramOutput answer = run(program, {"--no-such-option"});
+    EXPECT_EQ(answer.status, 2) << program;
+    EXPECT_EQ(answer.out, "") << program;
+    EXPECT_NE(answer.err.find("--no-such-option"), std::string::npos) << program << ": " << answer.err;
+    EXPECT_NE(answer.err.find(program + " --help"), std::string::npos) << program << ": " << answer.err;
+  }
+}
+
+TEST_F(ProgramInformation, StabcritTakesNoOtherArgument) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* says;
+  } cases[] = {
+      {{"DAT"}, "unknown argument 'DAT'"},
+      {{"-h"}, "unknown argument '-h'"},
+      {{"--help", "--version"}, "too many arguments"},
+      {{"--version", "extra"}, "too many arguments"},
+  };
+  for (const Case& c : cases) {
+    const ProgramOutput answer = run("stabcrit", c.arguments);
+    EXPECT_EQ(answer.status, 2) << c.arguments[0];
+    EXPECT_EQ(answer.out, "") << c.arguments[0];
+    EXPECT_NE(answer.err.find(c.says), std::string::npos) << answer.err;
+  }
+}
+
+// The names that `getenv("NAME")` and its wrappers read in the sources below
+// `folder`.
+std::set<std::string> environmentNamesReadIn(const fs::path& folder) {
+  const std::regex read(R"re([gG]et[eE]nv[A-Za-z]*\("([A-Z][A-Z0-9_]*)"\))re");
+  std::set<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string extension = entry.path().extension().string();
+    if (extension != ".cpp" && extension != ".h") continue;
+    const std::string text = stabcrit::testing::fileBytes(entry.path());
+    for (std::sregex_iterator it(text.begin(), text.end(), read), end; it != end; ++it) names.insert((*it)[1]);
+  }
+  return names;
+}
+
+TEST_F(ProgramInformation, TheHelpNamesEveryEnvironmentVariableTheProgramReads) {
+  const fs::path source(STABCRIT_SOURCE_DIR);
+  struct Case {
+    const char* program;
+    fs::path sources;
+  } cases[] = {
+      {"stabcrit", source / "src"},
+      {"doscmd", source / "tools" / "doscmd"},
+      {"kestrol2", source / "tools" / "kestrol2"},
+  };
+  for (const Case& c : cases) {
+    const std::set<std::string> names = environmentNamesReadIn(c.sources);
+    EXPECT_FALSE(names.empty()) << c.sources;
+    const std::string help = run(c.program, {"--help"}).out;
+    for (const std::string& name : names) EXPECT_NE(help.find(name), std::string::npos) << c.program << ": " << name;
+  }
+}
+
+}  // namespace
