@@ -11,7 +11,7 @@
 
 #include "graph/results_screen.h"
 #include "input/key_constants.h"
-#include "search/interval_dialog.h"
+#include "interval/interval_dialog.h"
 #include "support/headless_machine.h"
 #include "toolbox/pop_menu.h"
 #include "toolbox/screen_assertions.h"
@@ -276,7 +276,7 @@ TEST_F(HelpFromAnywhere, AFieldGoesOnWithWhatWasTypedAroundTheHelp) {
     toolbox::WindowStack otherWindows(*other.machine);
     Conversation talk(other);
     talk.keys("1").keys("5").keys("<Enter>").keys("3").keys("<Enter>").keys("1").keys("<Enter>");
-    search::intervalDialogExample(*other.machine, otherWindows, keys, plain);
+    interval::intervalDialogExample(*other.machine, otherWindows, keys, plain);
   }
 
   state::ProgramVariables variables;
@@ -296,7 +296,7 @@ TEST_F(HelpFromAnywhere, AFieldGoesOnWithWhatWasTypedAroundTheHelp) {
       },
       "5");
   talk.keys("<Enter>").keys("3").keys("<Enter>").keys("1").keys("<Enter>");
-  search::intervalDialogExample(machine, windows, keys, variables);
+  interval::intervalDialogExample(machine, windows, keys, variables);
 
   EXPECT_TRUE(talk.finished());
   EXPECT_EQ(variables.XminText, plain.XminText);

@@ -41,7 +41,7 @@ class OwnFunctionFixture : public ::testing::Test {
 
   // The stand-in editor leaves `dat` as DAT, or no DAT at all.
   void useStandInEditor(const std::optional<std::string>& dat) {
-    std::filesystem::copy_file(std::string(STABCRIT_TEST_DATA) + "/kestrol2", "kestrol2",
+    std::filesystem::copy_file(std::string(STABCRIT_TEST_SUPPORT_DATA) + "/kestrol2", "kestrol2",
                                std::filesystem::copy_options::overwrite_existing);
     ::chmod("kestrol2", 0755);
     std::filesystem::remove("DAT");

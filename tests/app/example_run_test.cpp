@@ -1,6 +1,6 @@
 // The whole road of a built-in example, as the menu starts it: the interval
 // dialog, the sampling with its progress window, the results screen, Esc.
-#include "graph/example_run.h"
+#include "app/example_run.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "search/conversation.h"
 #include "support/headless_machine.h"
 
-namespace stabcrit::graph {
+namespace stabcrit::app {
 namespace {
 
 using platform::Machine;
@@ -78,4 +78,4 @@ TEST(ExampleRun, GoesFromTheIntervalDialogThroughTheSamplingToTheGraphAndBack) {
 }
 
 }  // namespace
-}  // namespace stabcrit::graph
+}  // namespace stabcrit::app

@@ -1,4 +1,4 @@
-#include "search/interval_dialog.h"
+#include "interval/interval_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "support/headless_machine.h"
 #include "support/in_temp_directory.h"
 
-namespace stabcrit::search {
+namespace stabcrit::interval {
 namespace {
 
 using platform::Machine;
@@ -194,4 +194,4 @@ TEST_F(IntervalDialog, ExampleFormShowsTheLastTextsAgainAndTheOwnFormResetsThem)
 }
 
 }  // namespace
-}  // namespace stabcrit::search
+}  // namespace stabcrit::interval
