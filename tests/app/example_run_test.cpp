@@ -6,22 +6,17 @@
 
 #include <string>
 
-#include "search/conversation.h"
+#include "support/conversation.h"
 #include "support/headless_machine.h"
 
 namespace stabcrit::app {
 namespace {
 
 using platform::Machine;
+using stabcrit::testing::cells;
 using stabcrit::testing::Conversation;
 using stabcrit::testing::cp866;
 using stabcrit::testing::HeadlessMachine;
-
-std::string cells(const Machine& m, int row, int column, int count) {
-  std::string text;
-  for (int c = column; c < column + count; ++c) text += static_cast<char>(m.charAt(row, c));
-  return text;
-}
 
 std::string gridText(const Machine& m, int row, int column, int count) {
   std::string text;

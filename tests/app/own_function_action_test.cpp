@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "search/conversation.h"
+#include "support/conversation.h"
 #include "support/own_function_fixture.h"
 
 namespace stabcrit::app {

@@ -12,9 +12,9 @@
 
 #include "graph/help_screen.h"
 #include "platform/dos/dos_files.h"
-#include "search/conversation.h"
+#include "support/conversation.h"
 #include "support/own_function_fixture.h"
-#include "toolbox/screen_assertions.h"
+#include "support/screen_assertions.h"
 
 namespace stabcrit::function {
 namespace {

@@ -13,12 +13,12 @@
 #include "input/key_constants.h"
 #include "interval/interval_dialog.h"
 #include "support/headless_machine.h"
+#include "support/screen_assertions.h"
 #include "toolbox/pop_menu.h"
-#include "toolbox/screen_assertions.h"
 #include "toolbox/screen_primitives.h"
 
 // A conversation lives in tests/search; its header has no dependencies on the folder.
-#include "search/conversation.h"
+#include "support/conversation.h"
 
 namespace stabcrit::graph {
 namespace {
