@@ -53,18 +53,22 @@ TEST(ManPages, CrossReferencesNameOnlyPagesThatExist) {
 TEST(ManPages, GroffRendersEveryPageWithoutAWarning) {
   stabcrit::testing::TempDirectory work("man-pages");
   for (const std::string program : Programs) {
-    const stabcrit::testing::ProgramOutput rendered = stabcrit::testing::runProgram(
-        "/usr/bin/groff", {"-k", "-man", "-Tutf8", "-ww", "-z", pageOf(program).string()}, work.path());
-    EXPECT_EQ(rendered.status, 0) << program << ": " << rendered.err;
-    EXPECT_EQ(rendered.err, "") << program;
+    const stabcrit::testing::ProgramResult rendered =
+        stabcrit::testing::runProgram({.program = "/usr/bin/groff",
+                                       .arguments = {"-k", "-man", "-Tutf8", "-ww", "-z", pageOf(program).string()},
+                                       .directory = work.path()});
+    EXPECT_EQ(rendered.status, 0) << program << ": " << rendered.errors;
+    EXPECT_EQ(rendered.errors, "") << program;
   }
 }
 
 // stabscan's page is written by hand: it must keep up with the options.
 TEST(ManPages, TheStabscanPageNamesEveryOptionOfItsHelp) {
   stabcrit::testing::TempDirectory work("man-pages");
-  const std::string help =
-      stabcrit::testing::runProgram(fs::path(STABCRIT_BUILD_BIN_DIR) / "stabscan", {"--help"}, work.path()).out;
+  const std::string help = stabcrit::testing::runProgram({.program = std::string(STABCRIT_BUILD_BIN_DIR) + "/stabscan",
+                                                          .arguments = {"--help"},
+                                                          .directory = work.path()})
+                               .output;
   const std::set<std::string> options = matchesOf(help, std::regex(R"(--([a-z][a-z-]*))"));
   ASSERT_GE(options.size(), 10u) << help;
   const std::string page = fileBytes(pageOf("stabscan"));

@@ -16,14 +16,16 @@
 namespace {
 
 namespace fs = std::filesystem;
-using stabcrit::testing::ProgramOutput;
+using stabcrit::testing::ProgramResult;
 
 const char* const Programs[] = {"stabcrit", "doscmd", "kestrol", "kestrol2", "stabscan"};
 
 class ProgramInformation : public ::testing::Test {
  protected:
-  ProgramOutput run(const std::string& program, const std::vector<std::string>& arguments) const {
-    return stabcrit::testing::runProgram(fs::path(STABCRIT_BUILD_BIN_DIR) / program, arguments, work_.path());
+  ProgramResult run(const std::string& program, const std::vector<std::string>& arguments) const {
+    return stabcrit::testing::runProgram({.program = std::string(STABCRIT_BUILD_BIN_DIR) + "/" + program,
+                                          .arguments = arguments,
+                                          .directory = work_.path()});
   }
   bool workingDirectoryIsEmpty() const { return fs::is_empty(work_.path()); }
 
@@ -32,11 +34,11 @@ class ProgramInformation : public ::testing::Test {
 
 TEST_F(ProgramInformation, EveryProgramAnswersHelpOnStdoutWithItsUsage) {
   for (const std::string program : Programs) {
-    const ProgramOutput help = run(program, {"--help"});
+    const ProgramResult help = run(program, {"--help"});
     EXPECT_EQ(help.status, 0) << program;
-    EXPECT_TRUE(help.out.starts_with("Usage: " + program)) << program << ":\n" << help.out;
-    EXPECT_NE(help.out.find("--version"), std::string::npos) << program;
-    EXPECT_EQ(help.err, "") << program;
+    EXPECT_TRUE(help.output.starts_with("Usage: " + program)) << program << ":\n" << help.output;
+    EXPECT_NE(help.output.find("--version"), std::string::npos) << program;
+    EXPECT_EQ(help.errors, "") << program;
     EXPECT_TRUE(workingDirectoryIsEmpty()) << program << " --help left files behind";
   }
 }
@@ -45,10 +47,10 @@ TEST_F(ProgramInformation, EveryProgramGivesTheProjectVersion) {
   const std::string version(stabcrit::about::Version);
   ASSERT_TRUE(std::regex_match(version, std::regex(R"(\d+\.\d+\.\d+)"))) << version;
   for (const std::string program : Programs) {
-    const ProgramOutput answer = run(program, {"--version"});
+    const ProgramResult answer = run(program, {"--version"});
     EXPECT_EQ(answer.status, 0) << program;
     const std::string expected = program == "stabcrit" ? "stabcrit " + version : program + " (stabcrit) " + version;
-    EXPECT_EQ(answer.out, expected + "\n") << program;
+    EXPECT_EQ(answer.output, expected + "\n") << program;
   }
 }
 
@@ -56,11 +58,11 @@ TEST_F(ProgramInformation, EveryProgramGivesTheProjectVersion) {
 // in particular must not start its screens over it.
 TEST_F(ProgramInformation, AnUnknownOptionIsNamedWithTheWayToTheHelpAndStatusTwo) {
   for (const std::string program : Programs) {
-    const ProgramOutput answer = run(program, {"--no-such-option"});
+    const ProgramResult answer = run(program, {"--no-such-option"});
     EXPECT_EQ(answer.status, 2) << program;
-    EXPECT_EQ(answer.out, "") << program;
-    EXPECT_NE(answer.err.find("--no-such-option"), std::string::npos) << program << ": " << answer.err;
-    EXPECT_NE(answer.err.find(program + " --help"), std::string::npos) << program << ": " << answer.err;
+    EXPECT_EQ(answer.output, "") << program;
+    EXPECT_NE(answer.errors.find("--no-such-option"), std::string::npos) << program << ": " << answer.errors;
+    EXPECT_NE(answer.errors.find(program + " --help"), std::string::npos) << program << ": " << answer.errors;
   }
 }
 
@@ -75,10 +77,10 @@ TEST_F(ProgramInformation, StabcritTakesNoOtherArgument) {
       {{"--version", "extra"}, "too many arguments"},
   };
   for (const Case& c : cases) {
-    const ProgramOutput answer = run("stabcrit", c.arguments);
+    const ProgramResult answer = run("stabcrit", c.arguments);
     EXPECT_EQ(answer.status, 2) << c.arguments[0];
-    EXPECT_EQ(answer.out, "") << c.arguments[0];
-    EXPECT_NE(answer.err.find(c.says), std::string::npos) << answer.err;
+    EXPECT_EQ(answer.output, "") << c.arguments[0];
+    EXPECT_NE(answer.errors.find(c.says), std::string::npos) << answer.errors;
   }
 }
 
@@ -109,7 +111,7 @@ TEST_F(ProgramInformation, TheHelpNamesEveryEnvironmentVariableTheProgramReads) 
   for (const Case& c : cases) {
     const std::set<std::string> names = environmentNamesReadIn(c.sources);
     EXPECT_FALSE(names.empty()) << c.sources;
-    const std::string help = run(c.program, {"--help"}).out;
+    const std::string help = run(c.program, {"--help"}).output;
     for (const std::string& name : names) EXPECT_NE(help.find(name), std::string::npos) << c.program << ": " << name;
   }
 }

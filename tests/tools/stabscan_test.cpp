@@ -1,10 +1,7 @@
 // stabscan run as a script runs it: arguments in, exit status, stdout and
 // stderr out. Verdicts and roots are checked against an evaluation of the
 // formulas in 50 decimal digits that shares no code with stabscan.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <boost/multiprecision/cpp_bin_float.hpp>
 #include <cmath>
@@ -22,6 +19,9 @@
 
 #include "platform/pictures/ega_palette.h"
 #include "platform/pictures/screen_png.h"
+#include "support/file_bytes.h"
+#include "support/program_run.h"
+#include "support/temp_directory.h"
 
 namespace {
 
@@ -45,64 +45,26 @@ struct ProgramRun {
   }
 };
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-fs::path makeTempDirectory() {
-  std::string pattern = (fs::temp_directory_path() / "stabscan-test-XXXXXX").string();
-  return ::mkdtemp(pattern.data());
-}
+using stabcrit::testing::fileBytes;
+using stabcrit::testing::writeBytes;
 
 // Runs `program` with the arguments in `directory`, bucl2.bas found in the
-// source tree's data directory; stdout and stderr go to files there.
+// source tree's data directory.
 ProgramRun runIn(const fs::path& directory, const std::string& program, const std::vector<std::string>& arguments) {
-  const fs::path outFile = directory / ".stdout", errFile = directory / ".stderr";
-  pid_t child = ::fork();
-  if (child == 0) {
-    if (::chdir(directory.c_str()) != 0) ::_exit(126);
-    const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int in = ::open("/dev/null", O_RDONLY);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    ::dup2(in, 0);
-    ::setenv("STABCRIT_DATA_DIR", STABCRIT_SOURCE_DATA_DIR, 1);
-    std::vector<std::string> words{program};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ProgramRun run;
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = readFile(outFile);
-  run.err = readFile(errFile);
-  fs::remove(outFile);
-  fs::remove(errFile);
-  return run;
+  const stabcrit::testing::ProgramResult result =
+      stabcrit::testing::runProgram({.program = program,
+                                     .arguments = arguments,
+                                     .directory = directory,
+                                     .environment = {{"STABCRIT_DATA_DIR", STABCRIT_SOURCE_DATA_DIR}}});
+  return {result.status, result.output, result.errors};
 }
 
 class StabscanTest : public ::testing::Test {
  protected:
-  void SetUp() override { work_ = makeTempDirectory(); }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(work_, ec);
-  }
   ProgramRun stabscan(const std::vector<std::string>& arguments) const { return runIn(work_, Stabscan, arguments); }
 
-  fs::path work_;
+  const stabcrit::testing::TempDirectory workDirectory_{"stabscan-test"};
+  const fs::path& work_ = workDirectory_.path();
 };
 
 // --- the bracket lines --------------------------------------------------------
@@ -474,19 +436,19 @@ TEST_F(StabscanTest, ExampleTwoTypedAsAFunctionGivesTheSameBracketsAsTheExample)
 
 TEST_F(StabscanTest, AFunctionFileGivesItsFirstLineUpToItsLineEnd) {
   // The rest of the file (here Cyrillic in CP866) is never read.
-  writeFile(work_ / "scan2.dat", "F2(x)*(H2(x)/18+H1(sqr(1/2.5)*x)/54)-F4(x)^2/36\r\n\x8f\xe0\xae\xa1\xa0\r\n");
+  writeBytes(work_ / "scan2.dat", "F2(x)*(H2(x)/18+H1(sqr(1/2.5)*x)/54)-F4(x)^2/36\r\n\x8f\xe0\xae\xa1\xa0\r\n");
   const ProgramRun file = stabscan({"--file", "SCAN2.DAT"});
   const ProgramRun example = stabscan({"--example", "2"});
   EXPECT_EQ(file.status, 0) << file.err;
   EXPECT_EQ(file.out, example.out);
 
-  writeFile(work_ / "empty.dat", "");
+  writeBytes(work_ / "empty.dat", "");
   const ProgramRun empty = stabscan({"--file", "empty.dat"});
   EXPECT_EQ(empty.status, 2);
   EXPECT_NE(empty.err.find("empty"), std::string::npos) << empty.err;
 
   // With LF line ends the first line ends at the LF, as the program reads it.
-  writeFile(work_ / "unix.dat", "F2(x)*(H2(x)/18+H1(sqr(1/2.5)*x)/54)-F4(x)^2/36\nX+\n");
+  writeBytes(work_ / "unix.dat", "F2(x)*(H2(x)/18+H1(sqr(1/2.5)*x)/54)-F4(x)^2/36\nX+\n");
   const ProgramRun unix = stabscan({"--file", "unix.dat"});
   EXPECT_EQ(unix.status, 0) << unix.err;
   EXPECT_EQ(unix.out, example.out);
@@ -498,14 +460,14 @@ TEST_F(StabscanTest, TheSamplesOfAFunctionAreThoseKestrolWritesToData) {
   ASSERT_EQ(run.status, 0) << run.err;
   // The work program the program writes for this function and the default
   // interval: 0 to 6.28 in steps of 0.01.
-  writeFile(work_ / "work.bas",
-            "1 Xmin= 0\r\n2 Xmax= 6.28000020980835\r\n3 stp= 9.999999776482582E-003\r\n"
-            "11 def fnu(x)=(fna(X)+1)*(0.111+0.444*fnz(0.633*X)+0.111*fny(X))-0.111 * (fna(X)^2)\r\n" +
-                readFile(fs::path(STABCRIT_SOURCE_DATA_DIR) / "bucl2.bas"));
+  writeBytes(work_ / "work.bas",
+             "1 Xmin= 0\r\n2 Xmax= 6.28000020980835\r\n3 stp= 9.999999776482582E-003\r\n"
+             "11 def fnu(x)=(fna(X)+1)*(0.111+0.444*fnz(0.633*X)+0.111*fny(X))-0.111 * (fna(X)^2)\r\n" +
+                 fileBytes(fs::path(STABCRIT_SOURCE_DATA_DIR) / "bucl2.bas"));
   const ProgramRun kestrol = runIn(work_, Kestrol, {"work.bas"});
   ASSERT_EQ(kestrol.status, 0) << kestrol.err;
-  std::istringstream data(readFile(work_ / "DATA").empty() ? readFile(work_ / "data") : readFile(work_ / "DATA"));
-  std::istringstream csv(readFile(work_ / "s.csv"));
+  std::istringstream data(fileBytes(work_ / "DATA").empty() ? fileBytes(work_ / "data") : fileBytes(work_ / "DATA"));
+  std::istringstream csv(fileBytes(work_ / "s.csv"));
   std::string header, row;
   std::getline(csv, header);
   int rows = 0;
@@ -555,7 +517,7 @@ TEST_F(StabscanTest, AFunctionTheWorkProgramCannotComputeStopsWithStatusTwo) {
 TEST_F(StabscanTest, TheCsvHoldsEverySampleAtTheSinglePrecisionX) {
   const ProgramRun run = stabscan({"--example", "1", "--csv", "samples.csv"});
   ASSERT_EQ(run.status, 0) << run.err;
-  std::istringstream csv(readFile(work_ / "samples.csv"));
+  std::istringstream csv(fileBytes(work_ / "samples.csv"));
   std::string line;
   std::getline(csv, line);
   EXPECT_EQ(line, "index,x,f");
@@ -742,7 +704,7 @@ TEST_F(StabscanTest, TheMatrixOfExampleTwoGivesExampleTwo) {
   ASSERT_EQ(sampled.status, 0) << sampled.err;
   EXPECT_EQ(indices(bracketLines(sampled)), (std::vector<int>{231, 461}));
   // A matrix file, one row a line.
-  writeFile(work_ / "example2.txt", "F2(x), F4(x)/6\r\n\r\nF4(x)/6, H2(x)/18+H1(sqr(1/2.5)*x)/54\r\n");
+  writeBytes(work_ / "example2.txt", "F2(x), F4(x)/6\r\n\r\nF4(x)/6, H2(x)/18+H1(sqr(1/2.5)*x)/54\r\n");
   const ProgramRun file = stabscan({"--matrix-file", "example2.txt", "--certify"});
   ASSERT_EQ(file.status, 0) << file.err;
   EXPECT_EQ(file.out, certified.out);
@@ -758,7 +720,7 @@ TEST_F(StabscanTest, AWrongMatrixEntryIsReportedWithItsRowColumnAndPosition) {
   EXPECT_NE(run.err.find("(column 32)\n  " + matrix + "\n  " + std::string(31, ' ') + "^\n"), std::string::npos)
       << run.err;
 
-  writeFile(work_ / "wrong.txt", "F2(x), F4(x)/6\nF4(x)/6, X MOD 2\n");
+  writeBytes(work_ / "wrong.txt", "F2(x), F4(x)/6\nF4(x)/6, X MOD 2\n");
   const ProgramRun certified = stabscan({"--matrix-file", "wrong.txt", "--certify"});
   EXPECT_EQ(certified.status, 2);
   EXPECT_NE(certified.err.find("wrong.txt, line 2: row 2, column 2 of the matrix, character 3 of the entry: "

@@ -171,6 +171,31 @@ TEST(DosNamesOnHost, ANewFileGetsTheNameAsWrittenWithoutTheTrailingDot) {
   EXPECT_EQ(newFilePath("", dir.path), std::nullopt);
 }
 
+// DOS pads names with blanks: trailing blanks of a name or of a directory
+// part are not part of it, and a name of blanks only names no file.
+TEST(DosNamesOnHost, TrailingBlanksArePaddingInEveryPartOfAPath) {
+  TempDirectory dir;
+  fs::create_directory(dir.path / "SUB");
+  const fs::path dat = dir.touch("DAT");
+  const fs::path inSub = dir.touch("SUB/DAT");
+  struct Case {
+    const char* dosName;
+    std::optional<fs::path> found;    // resolveDosName
+    std::optional<fs::path> written;  // targetFilePath
+  } cases[] = {
+      {"DAT   ", dat, dat},
+      {"SUB   \\DAT", inSub, inSub},
+      {"SUB\\DAT  ", inSub, inSub},
+      {"NEW.DAT  ", std::nullopt, dir.path / "NEW.DAT"},
+      {"SUB  \\NEW.DAT", std::nullopt, dir.path / "SUB" / "NEW.DAT"},
+      {"SUB\\   ", dir.path / "SUB", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(resolveDosName(c.dosName, dir.path), c.found) << '"' << c.dosName << '"';
+    EXPECT_EQ(targetFilePath(c.dosName, dir.path), c.written) << '"' << c.dosName << '"';
+  }
+}
+
 TEST(DosNamesOnHost, AWriteGoesToTheExistingFileOfThatName) {
   TempDirectory dir;
   fs::path data = dir.touch("data");

@@ -1,8 +1,8 @@
-#include "search/field_value.h"
+#include "interval/field_value.h"
 
 #include <gtest/gtest.h>
 
-namespace stabcrit::search {
+namespace stabcrit::interval {
 namespace {
 
 TEST(FieldValue, PutsThePointAfterTheFirstDigit) {
@@ -33,4 +33,4 @@ TEST(DecodeInterval, SetsTheThreeValuesFromTheirTexts) {
 }
 
 }  // namespace
-}  // namespace stabcrit::search
+}  // namespace stabcrit::interval

@@ -1,7 +1,7 @@
 // Item 6 from the editor to the results screen: the function entered, the
 // interval dialog with its defaults, the external run and the graph; and the
 // way back to the menu when no function was entered.
-#include "function/own_function_action.h"
+#include "app/own_function_action.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <string>
 
-#include "function/own_function_fixture.h"
-#include "search/conversation.h"
+#include "support/conversation.h"
+#include "support/own_function_fixture.h"
 
-namespace stabcrit::function {
+namespace stabcrit::app {
 namespace {
 
 using platform::Machine;
@@ -75,4 +75,4 @@ TEST_F(OwnFunctionAction, NoFunctionGoesBackRightAfterTheEditor) {
 }
 
 }  // namespace
-}  // namespace stabcrit::function
+}  // namespace stabcrit::app

@@ -7,7 +7,7 @@
 #include "state/program_variables.h"
 #include "toolbox/window_stack.h"
 
-namespace stabcrit::search {
+namespace stabcrit::interval {
 
 // The form for the built-in examples: the fields start from the texts of the
 // previous dialog (empty before the first one); no file is written.
@@ -20,4 +20,4 @@ void intervalDialogExample(platform::Machine& machine, toolbox::WindowStack& win
 void intervalDialogOwnFunction(platform::Machine& machine, toolbox::WindowStack& windows,
                                const input::KeyConstants& keys, state::ProgramVariables& variables);
 
-}  // namespace stabcrit::search
+}  // namespace stabcrit::interval

@@ -1,16 +1,16 @@
-#include "search/work_program_head.h"
+#include "work_program/work_program_head.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "interval/field_value.h"
 #include "platform/basic/basic_error.h"
-#include "search/field_value.h"
 #include "support/headless_machine.h"
 #include "support/in_temp_directory.h"
 
-namespace stabcrit::search {
+namespace stabcrit::work_program {
 namespace {
 
 using stabcrit::testing::HeadlessMachine;
@@ -28,7 +28,7 @@ TEST_F(WorkProgramHead, WritesTheDefaultIntervalExactly) {
   variables.XmaxText = "628";
   variables.StepText = "001";
   variables.TranslatedText = HelpPageTranslation;
-  decodeInterval(variables);
+  interval::decodeInterval(variables);
   writeWorkProgramHead(*pc.machine, variables);
   EXPECT_EQ(fileBytes("work1.bas"),
             "1 Xmin= 0\r\n"
@@ -42,7 +42,7 @@ TEST_F(WorkProgramHead, WritesOtherFieldValuesByTheNumberText) {
   variables.XmaxText = "99999";
   variables.StepText = "05";
   variables.TranslatedText = "x";
-  decodeInterval(variables);
+  interval::decodeInterval(variables);
   EXPECT_EQ(workProgramHeadLines(variables),
             (std::vector<std::string>{"1 Xmin= 1.5", "2 Xmax= 9.999899864196777", "3 stp= .5", "11 def fnu(x)=x"}));
 }
@@ -66,4 +66,4 @@ TEST_F(WorkProgramHead, FailsWithAFileErrorWhenTheFileCannotBeCreated) {
 }
 
 }  // namespace
-}  // namespace stabcrit::search
+}  // namespace stabcrit::work_program

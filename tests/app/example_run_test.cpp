@@ -1,27 +1,22 @@
 // The whole road of a built-in example, as the menu starts it: the interval
 // dialog, the sampling with its progress window, the results screen, Esc.
-#include "graph/example_run.h"
+#include "app/example_run.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "search/conversation.h"
+#include "support/conversation.h"
 #include "support/headless_machine.h"
 
-namespace stabcrit::graph {
+namespace stabcrit::app {
 namespace {
 
 using platform::Machine;
+using stabcrit::testing::cells;
 using stabcrit::testing::Conversation;
 using stabcrit::testing::cp866;
 using stabcrit::testing::HeadlessMachine;
-
-std::string cells(const Machine& m, int row, int column, int count) {
-  std::string text;
-  for (int c = column; c < column + count; ++c) text += static_cast<char>(m.charAt(row, c));
-  return text;
-}
 
 std::string gridText(const Machine& m, int row, int column, int count) {
   std::string text;
@@ -78,4 +73,4 @@ TEST(ExampleRun, GoesFromTheIntervalDialogThroughTheSamplingToTheGraphAndBack) {
 }
 
 }  // namespace
-}  // namespace stabcrit::graph
+}  // namespace stabcrit::app

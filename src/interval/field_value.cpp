@@ -1,10 +1,10 @@
-#include "search/field_value.h"
+#include "interval/field_value.h"
 
 #include <string>
 
 #include "platform/basic/basic_strings.h"
 
-namespace stabcrit::search {
+namespace stabcrit::interval {
 
 float fieldValue(std::string_view fieldText) {
   std::string text(fieldText.substr(0, 1));
@@ -21,4 +21,4 @@ void decodeInterval(state::ProgramVariables& variables) {
   variables.Step = fieldValue(variables.StepText);
 }
 
-}  // namespace stabcrit::search
+}  // namespace stabcrit::interval

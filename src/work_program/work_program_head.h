@@ -9,7 +9,7 @@
 #include "platform/machine/machine.h"
 #include "state/program_variables.h"
 
-namespace stabcrit::search {
+namespace stabcrit::work_program {
 
 inline constexpr std::string_view WorkProgramHeadName = "work1.bas";
 
@@ -22,4 +22,4 @@ std::vector<std::string> workProgramHeadLines(const state::ProgramVariables& var
 // each line ended by CR LF. A file error ends the program (BasicError).
 void writeWorkProgramHead(platform::Machine& machine, const state::ProgramVariables& variables);
 
-}  // namespace stabcrit::search
+}  // namespace stabcrit::work_program

@@ -1,9 +1,9 @@
-#include "search/work_program_head.h"
+#include "work_program/work_program_head.h"
 
 #include "platform/basic/basic_strings.h"
 #include "platform/dos/dos_files.h"
 
-namespace stabcrit::search {
+namespace stabcrit::work_program {
 namespace {
 
 constexpr int FileNumber = 1;
@@ -26,4 +26,4 @@ void writeWorkProgramHead(platform::Machine& machine, const state::ProgramVariab
   files.close(FileNumber);
 }
 
-}  // namespace stabcrit::search
+}  // namespace stabcrit::work_program

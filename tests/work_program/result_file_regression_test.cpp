@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "search/external_run.h"
 #include "state/program_variables.h"
 #include "support/headless_machine.h"
 #include "support/in_temp_directory.h"
+#include "work_program/external_run.h"
 
-namespace stabcrit::search {
+namespace stabcrit::work_program {
 namespace {
 
 namespace fs = std::filesystem;
@@ -42,4 +42,4 @@ TEST_F(ResultFileRegression, FoundInputsReadAsTheRunnerReadsThem) {
 }
 
 }  // namespace
-}  // namespace stabcrit::search
+}  // namespace stabcrit::work_program

@@ -1,16 +1,16 @@
-#include "graph/example_run.h"
+#include "app/example_run.h"
 
 #include "graph/results_screen.h"
+#include "interval/interval_dialog.h"
 #include "search/example_evaluation.h"
-#include "search/interval_dialog.h"
 
-namespace stabcrit::graph {
+namespace stabcrit::app {
 
 void runExample(platform::Machine& machine, toolbox::WindowStack& windows, const input::KeyConstants& keys,
                 state::ProgramVariables& variables, search::RootTables& roots) {
-  search::intervalDialogExample(machine, windows, keys, variables);
+  interval::intervalDialogExample(machine, windows, keys, variables);
   search::evaluateExample(machine, windows, variables);
-  ShowResults(machine, variables, roots);
+  graph::ShowResults(machine, variables, roots);
 }
 
-}  // namespace stabcrit::graph
+}  // namespace stabcrit::app

@@ -1,4 +1,4 @@
-#include "search/external_run.h"
+#include "work_program/external_run.h"
 
 #include <filesystem>
 #include <system_error>
@@ -6,7 +6,7 @@
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_names.h"
 
-namespace stabcrit::search {
+namespace stabcrit::work_program {
 namespace {
 
 constexpr int ResultFile = 1;
@@ -55,4 +55,4 @@ void externalRun(platform::Machine& machine, state::ProgramVariables& variables)
   readResultFile(machine, variables);
 }
 
-}  // namespace stabcrit::search
+}  // namespace stabcrit::work_program

@@ -1,14 +1,14 @@
-#include "search/interval_dialog.h"
+#include "interval/interval_dialog.h"
 
 #include <string>
 
 #include "code_page/code_page.h"
 #include "input/edit_field.h"
-#include "search/field_value.h"
-#include "search/work_program_head.h"
+#include "interval/field_value.h"
 #include "toolbox/screen_primitives.h"
+#include "work_program/work_program_head.h"
 
-namespace stabcrit::search {
+namespace stabcrit::interval {
 namespace {
 
 constexpr int FieldRow = 13;
@@ -66,7 +66,7 @@ void intervalDialogOwnFunction(platform::Machine& machine, toolbox::WindowStack&
   variables.StepText = "001";
   editIntervalFields(machine, windows, keys, exitKeys, variables);
   decodeInterval(variables);
-  writeWorkProgramHead(machine, variables);
+  work_program::writeWorkProgramHead(machine, variables);
   windows.WCLOSE();
 }
 
@@ -80,4 +80,4 @@ void intervalDialogExample(platform::Machine& machine, toolbox::WindowStack& win
   decodeInterval(variables);
 }
 
-}  // namespace stabcrit::search
+}  // namespace stabcrit::interval

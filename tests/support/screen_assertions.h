@@ -1,5 +1,5 @@
 #pragma once
-// Screen comparisons for the toolbox tests: whole screens cell by cell, with
+// Screen comparisons for the screen tests: whole screens cell by cell, with
 // characters and attributes reported separately.
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "platform/machine/machine.h"
 #include "state/program_variables.h"
 
-namespace stabcrit::search {
+namespace stabcrit::work_program {
 
 // The result file the runner writes ("data.", the file DATA).
 inline constexpr const char* ResultFileName = "data.";
@@ -22,4 +22,4 @@ void readResultFile(platform::Machine& machine, state::ProgramVariables& variabl
 // Removes every host file that the DOS name of the result file stands for.
 void removeResultFile();
 
-}  // namespace stabcrit::search
+}  // namespace stabcrit::work_program

@@ -2,7 +2,7 @@
 // the copy that joins work1.bas and bucl2.bas, the work-program runner (the
 // real kestrol when it is built, otherwise a stand-in in the working
 // directory), and the reading of data. into the samples.
-#include "search/external_run.h"
+#include "work_program/external_run.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "search/special_functions.h"
-#include "search/work_program_head.h"
 #include "support/headless_machine.h"
 #include "support/in_temp_directory.h"
+#include "work_program/work_program_head.h"
 
-namespace stabcrit::search {
+namespace stabcrit::work_program {
 namespace {
 
 namespace fs = std::filesystem;
@@ -171,10 +171,10 @@ TEST_F(ExternalRun, TheRealRunnerSamplesTheFunctionFromXminToXmax) {
   for (float x = 0.25f; !(x > 3.0f); x = x + 0.25f) xs.push_back(x);
   ASSERT_EQ(variables.SampleCount, static_cast<int>(xs.size()));
   for (std::size_t i = 0; i < xs.size(); ++i) {
-    const float expected = xs[i] * 2 + F1(xs[i]);
+    const float expected = xs[i] * 2 + search::F1(xs[i]);
     EXPECT_NEAR(variables.SampleValues[i], expected, 1E-4f * std::max(1.0f, std::fabs(expected))) << "x = " << xs[i];
   }
 }
 
 }  // namespace
-}  // namespace stabcrit::search
+}  // namespace stabcrit::work_program

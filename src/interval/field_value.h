@@ -6,7 +6,7 @@
 
 #include "state/program_variables.h"
 
-namespace stabcrit::search {
+namespace stabcrit::interval {
 
 // The value of a field text: its first character, a point and its characters
 // 2 to 5, read as a number and rounded to single.
@@ -15,4 +15,4 @@ float fieldValue(std::string_view fieldText);
 // Xmin, Xmax and Step from XminText, XmaxText and StepText.
 void decodeInterval(state::ProgramVariables& variables);
 
-}  // namespace stabcrit::search
+}  // namespace stabcrit::interval
