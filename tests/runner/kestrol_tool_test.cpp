@@ -10,54 +10,49 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
+#include <vector>
+
+#include "support/file_bytes.h"
+#include "support/program_run.h"
+#include "support/temp_directory.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string readBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using stabcrit::testing::fileBytes;
 
 class KestrolTool : public ::testing::Test {
  protected:
   void SetUp() override {
-    tool_ = fs::path(STABCRIT_BUILD_BIN_DIR) / "kestrol";
     if (!fs::exists(tool_)) GTEST_SKIP() << "kestrol not built";
-    directory_ = fs::temp_directory_path() / ("stabcrit-kestrol-" + std::to_string(getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(directory_);
-    fs::create_directories(directory_);
-  }
-  void TearDown() override {
-    if (!directory_.empty()) fs::remove_all(directory_);
   }
 
-  // Runs kestrol with arguments in the test directory, stdin not a terminal.
-  int kestrol(const std::string& arguments) {
-    std::string command =
-        "cd '" + directory_.string() + "' && '" + tool_.string() + "' " + arguments + " >out 2>err </dev/null";
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  // Runs kestrol with its argument (none when empty) in the test directory,
+  // stdin not a terminal; its exit status.
+  int kestrol(const std::string& argument) {
+    const std::vector<std::string> arguments = argument.empty() ? std::vector<std::string>{} : std::vector{argument};
+    last_ = stabcrit::testing::runProgram({.program = tool_.string(), .arguments = arguments, .directory = directory_});
+    return last_.status;
   }
   void write(const std::string& name, const std::string& text) { std::ofstream(directory_ / name) << text; }
-  std::string output() { return readBytes(directory_ / "out"); }
-  std::string errors() { return readBytes(directory_ / "err"); }
+  std::string output() const { return last_.output; }
+  std::string errors() const { return last_.errors; }
 
-  fs::path tool_, directory_;
+  const fs::path tool_ = fs::path(STABCRIT_BUILD_BIN_DIR) / "kestrol";
+  const stabcrit::testing::TempDirectory scratch_{"stabcrit-kestrol"};
+  const fs::path& directory_ = scratch_.path();
+  stabcrit::testing::ProgramResult last_;
 };
 
 TEST_F(KestrolTool, RunsTheProgramInTheCurrentDirectory) {
   write("work.bas", "10 OPEN \"data.\" FOR OUTPUT AS #1: PRINT #1, 2.5: CLOSE\r\n20 SYSTEM\r\n\x1a");
   EXPECT_EQ(kestrol("work.bas"), 0);
-  EXPECT_EQ(readBytes(directory_ / "data"), " 2.5 \r\n");
+  EXPECT_EQ(fileBytes(directory_ / "data"), " 2.5 \r\n");
   EXPECT_EQ(errors(), "");
 }
 

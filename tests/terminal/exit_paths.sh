@@ -45,12 +45,9 @@ resize() { "${tmux_cmd[@]}" resize-window -t test -x "$1" -y "$2"; }
 programs=$work/programs
 mkdir -p "$programs"
 new_pane() {
-  "${tmux_cmd[@]}" kill-session -t test >/dev/null 2>&1
   rm -f "$programs"/* "$work"/DAT "$work"/child.pid "$work"/*.stty
-  "${tmux_cmd[@]}" new-session -d -s test -x "${2:-100}" -y "${3:-30}" -c "$work" \
+  open_pane "${2:-100}" "${3:-30}" \
     "ulimit -c 0; env -i HOME=$work PATH=$PATH LANG=C.UTF-8 TERM=tmux-256color STABCRIT_PROGRAM_DIR=$programs $1 PS1='$ ' bash --norc --noprofile"
-  "${tmux_cmd[@]}" set -t test status off >/dev/null
-  wait_for '$' || echo "note: the shell prompt did not appear"
 }
 # A stand-in child program in the companion directory.
 stand_in() {
@@ -71,7 +68,8 @@ start_program() {
 }
 program_pid() { cat "$work/program.pid"; }
 
-ended_with() { wait_for "exit=$1" && sleep 0.3; }
+# The shell prints the status, then notes the settings after the program.
+ended_with() { wait_for "exit=$1" && wait_for_file "$work/after.stty"; }
 # The shell's line after the program carries no colour of the program's.
 shell_line_plain() { pane -e | grep -F "exit=" | tail -1 | grep -qvP '\e\[[0-9;]*[1-9][0-9;]*m'; }
 terminal_given_back() {
@@ -101,8 +99,12 @@ ends_cleanly() {
 
 # The Function menu: the bar starts on item 6; Up five times is item 1.
 to_first_example() { keys Up Up Up Up Up Enter; }
-# The interval dialog with its defaults, 0 to 6.28 by 0.01.
-accept_interval() { keys Enter; sleep 0.2; keys Enter; sleep 0.2; keys Enter; }
+# The interval dialog with its defaults, 0 to 6.28 by 0.01: each Enter once
+# its field is open.
+accept_interval() {
+  wait_for "[ X min = ? ]" && keys Enter && wait_for "[ X max = ? ]" && keys Enter && wait_for "[ ШАГ = ? ]" &&
+    keys Enter
+}
 
 # --- signals that end the program ----------------------------------------------------
 

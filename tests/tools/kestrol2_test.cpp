@@ -24,7 +24,9 @@
 
 #include "platform/child/vterm_screen.h"
 #include "platform/machine/key_stroke.h"
+#include "support/file_bytes.h"
 #include "support/headless_machine.h"
+#include "support/temp_directory.h"
 
 namespace {
 
@@ -47,17 +49,8 @@ const KeyStroke Enter = ordinaryKey(13), Esc = ordinaryKey(27), Backspace = ordi
 const KeyStroke Left = extendedKey(scan::Left), Right = extendedKey(scan::Right), Home = extendedKey(scan::Home),
                 End = extendedKey(scan::End), Delete = extendedKey(scan::Del), Insert = extendedKey(scan::Ins);
 
-fs::path makeTempDirectory() {
-  std::string pattern = (fs::temp_directory_path() / "kestrol2-test-XXXXXX").string();
-  return ::mkdtemp(pattern.data());
-}
-
-std::string fileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+using stabcrit::testing::fileBytes;
+using stabcrit::testing::writeBytes;
 
 // One run of the editor in its pseudo-terminal.
 class EditorSession {
@@ -162,12 +155,6 @@ class EditorSession {
 
 class Kestrol2 : public ::testing::Test {
  protected:
-  void SetUp() override { directory_ = makeTempDirectory(); }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(directory_, ec);
-  }
-
   // Starts the editor and waits for its screen.
   std::unique_ptr<EditorSession> start(const std::string& argument = "DAT.") {
     auto session = std::make_unique<EditorSession>(directory_, argument);
@@ -183,7 +170,8 @@ class Kestrol2 : public ::testing::Test {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
   }
 
-  fs::path directory_;
+  const stabcrit::testing::TempDirectory scratch_{"kestrol2-test"};
+  const fs::path& directory_ = scratch_.path();
 };
 
 struct EditCase {

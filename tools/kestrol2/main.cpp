@@ -15,8 +15,10 @@
 #include <cstring>
 #include <string>
 
+#include "about/program_information.h"
 #include "editor_screen.h"
 #include "function_file.h"
+#include "help_text.h"
 #include "terminal_restore.h"
 
 namespace {
@@ -63,10 +65,10 @@ void stopCurses(SCREEN* screen) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 || argv[1][0] == '-') {
-    std::fprintf(stderr, "usage: kestrol2 FILE\n");
-    return ExitUsage;
-  }
+  if (auto status = stabcrit::about::answerHelpOrVersion("kestrol2", helpText(), argc, argv)) return *status;
+  if (argc == 2 && argv[1][0] == '-')
+    return stabcrit::about::commandLineError("kestrol2", "unknown option '" + std::string(argv[1]) + "'");
+  if (argc != 2) return stabcrit::about::commandLineError("kestrol2", "one file is needed (usage: kestrol2 FILE)");
   chooseUtf8Locale();
   std::string why;
   auto file = openFunctionFile(argv[1], why);

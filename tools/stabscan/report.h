@@ -3,6 +3,7 @@
 // stdout), the samples as CSV, and the results screen as a PNG.
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "function_source.h"
@@ -27,6 +28,10 @@ struct ScanReport {
 void writeText(std::ostream& out, const ScanReport& report);
 
 void writeJson(std::ostream& out, const ScanReport& report);
+
+// A JSON string of UTF-8 text, and the "source" object of the JSON reports.
+std::string jsonQuoted(std::string_view text);
+std::string jsonSource(const SourceDescription& source);
 
 // "index,x,f" and one line per sample, each number with the digits that read
 // back as the same single. Written as OutputFile writes (a regular file

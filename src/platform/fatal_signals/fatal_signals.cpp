@@ -45,7 +45,8 @@ void writeAll(int fd, const char* bytes, std::size_t length) {
 
 extern "C" void restoreAndEnd(int number) {
   if (restore.armed.load()) {
-    if (const int slot = restore.current.load(); slot >= 0) writeAll(restore.outputFd, restore.bytes[slot], restore.length[slot]);
+    if (const int slot = restore.current.load(); slot >= 0)
+      writeAll(restore.outputFd, restore.bytes[slot], restore.length[slot]);
     if (restore.haveModes) ::tcsetattr(restore.modesFd, TCSANOW, &restore.modes);
   }
   // The signal's own default action ends the process: blocked while its
@@ -64,8 +65,8 @@ extern "C" void restoreAndEnd(int number) {
 }  // namespace
 
 std::vector<int> FatalSignalGuard::fatalSignals() {
-  std::vector<int> signals{SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
-                           SIGUSR1, SIGSEGV, SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+  std::vector<int> signals{SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+                           SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
                            SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
   for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) signals.push_back(number);
   return signals;
