@@ -5,42 +5,34 @@
 #include "runner/file_table.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "support/file_bytes.h"
+#include "support/temp_directory.h"
 
 namespace fs = std::filesystem;
 using namespace stabcrit::runner;
+using stabcrit::testing::fileBytes;
+using stabcrit::testing::writeBytes;
 
 namespace {
 
 class RunnerFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "runner-files-XXXXXX").string();
-    directory_ = ::mkdtemp(pattern.data());
-    std::string outsidePattern = (fs::temp_directory_path() / "runner-outside-XXXXXX").string();
-    outside_ = ::mkdtemp(outsidePattern.data());
-    std::ofstream(outside_ / "target.txt") << "precious";
+    writeBytes(outside_ / "target.txt", "precious");
     ::alarm(20);  // an open that waits ends the test process instead of hanging it
   }
-  void TearDown() override {
-    ::alarm(0);
-    std::error_code ec;
-    fs::remove_all(directory_, ec);
-    fs::remove_all(outside_, ec);
-  }
-  std::string outsideBytes() const {
-    std::ifstream in(outside_ / "target.txt", std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  void TearDown() override { ::alarm(0); }
+  std::string outsideBytes() const { return fileBytes(outside_ / "target.txt"); }
 
-  fs::path directory_, outside_;
+  const stabcrit::testing::TempDirectory scratch_{"runner-files"}, outsideScratch_{"runner-outside"};
+  const fs::path& directory_ = scratch_.path();
+  const fs::path& outside_ = outsideScratch_.path();
 };
 
 TEST_F(RunnerFiles, AFifoADeviceOrALinkUnderTheNameIsAnAccessErrorInEveryMode) {
@@ -66,7 +58,7 @@ TEST_F(RunnerFiles, InputIsReadAsTheProgramAsksForIt) {
   // Numbers after a long run of NULs: items longer than 255 characters are
   // cut, and reading goes on past them without the file being held whole.
   std::string bytes = "1\r\n" + std::string(300000, '\0') + "\r\n2\r\n";
-  std::ofstream(directory_ / "numbers", std::ios::binary) << bytes;
+  writeBytes(directory_ / "numbers", bytes);
   FileTable files(directory_);
   ASSERT_FALSE(files.open(1, "numbers", FileMode::Input));
   double value = 0;

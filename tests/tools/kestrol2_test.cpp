@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -13,6 +14,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,7 +25,9 @@
 
 #include "platform/child/vterm_screen.h"
 #include "platform/machine/key_stroke.h"
+#include "support/file_bytes.h"
 #include "support/headless_machine.h"
+#include "support/temp_directory.h"
 
 namespace {
 
@@ -46,17 +50,8 @@ const KeyStroke Enter = ordinaryKey(13), Esc = ordinaryKey(27), Backspace = ordi
 const KeyStroke Left = extendedKey(scan::Left), Right = extendedKey(scan::Right), Home = extendedKey(scan::Home),
                 End = extendedKey(scan::End), Delete = extendedKey(scan::Del), Insert = extendedKey(scan::Ins);
 
-fs::path makeTempDirectory() {
-  std::string pattern = (fs::temp_directory_path() / "kestrol2-test-XXXXXX").string();
-  return ::mkdtemp(pattern.data());
-}
-
-std::string fileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+using stabcrit::testing::fileBytes;
+using stabcrit::testing::writeBytes;
 
 // One run of the editor in its pseudo-terminal.
 class EditorSession {
@@ -71,6 +66,8 @@ class EditorSession {
       if (::chdir(directory.c_str()) != 0) ::_exit(126);
       ::setenv("TERM", "xterm", 1);
       ::setenv("LANG", "C.UTF-8", 1);
+      const rlimit noCore{0, 0};  // the signal cases end it with a core dump otherwise
+      ::setrlimit(RLIMIT_CORE, &noCore);
       ::execl(Editor.c_str(), Editor.c_str(), argument.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
@@ -159,12 +156,6 @@ class EditorSession {
 
 class Kestrol2 : public ::testing::Test {
  protected:
-  void SetUp() override { directory_ = makeTempDirectory(); }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(directory_, ec);
-  }
-
   // Starts the editor and waits for its screen.
   std::unique_ptr<EditorSession> start(const std::string& argument = "DAT.") {
     auto session = std::make_unique<EditorSession>(directory_, argument);
@@ -180,7 +171,8 @@ class Kestrol2 : public ::testing::Test {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
   }
 
-  fs::path directory_;
+  const stabcrit::testing::TempDirectory scratch_{"kestrol2-test"};
+  const fs::path& directory_ = scratch_.path();
 };
 
 struct EditCase {
@@ -359,22 +351,34 @@ TEST_F(Kestrol2, SavingOverALinkReplacesTheLinkNotWhatItPointsTo) {
   EXPECT_EQ(fileBytes(outside / "shared.dat"), "F1(x)\r\nnotes\r\n");
 }
 
-TEST_F(Kestrol2, GivesTheTerminalBackWhenTerminated) {
-  writeBytes(directory_ / "DAT", "F1(x)\r\n");
-  termios modes{};
-  auto session = start();
-  ASSERT_EQ(::tcgetattr(session->master(), &modes), 0);
-  EXPECT_EQ(modes.c_lflag & (ICANON | ECHO), 0u) << "the editor reads keys one by one, without echo";
-  session->type("+1");
-  ASSERT_TRUE(session->waitForText(FieldRow, "F1(x)+1"));
-  ::kill(session->pid(), SIGTERM);
-  const auto status = session->finish();
-  ASSERT_TRUE(status.has_value());
-  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM);
-  EXPECT_NE(session->output().rfind("\x1b[?1049l"), std::string::npos) << "the normal screen is back";
-  ASSERT_EQ(::tcgetattr(session->master(), &modes), 0);
-  EXPECT_EQ(modes.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO)) << "line mode with echo again";
-  EXPECT_EQ(fileBytes(directory_ / "DAT"), "F1(x)\r\n");
+// Every signal that ends the editor, SIGTERM and SIGHUP as much as SIGQUIT,
+// SIGUSR1 or SIGSEGV: the terminal comes back in line mode with echo, keypad
+// mode and the alternate screen off, the editor ends by that signal, and the
+// file is as it was.
+TEST_F(Kestrol2, GivesTheTerminalBackWhenASignalEndsIt) {
+  const int signals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,  SIGALRM, SIGABRT,
+                         SIGSEGV, SIGBUS,    SIGFPE,  SIGILL,  SIGTRAP, SIGSYS,   SIGPIPE, SIGXCPU,
+                         SIGXFSZ, SIGVTALRM, SIGPROF, SIGPWR,  SIGIO,   SIGRTMIN, SIGRTMAX};
+  for (int number : signals) {
+    const std::string name = sigabbrev_np(number) ? sigabbrev_np(number) : std::to_string(number);
+    writeBytes(directory_ / "DAT", "F1(x)\r\n");
+    termios modes{};
+    auto session = start();
+    ASSERT_EQ(::tcgetattr(session->master(), &modes), 0);
+    EXPECT_EQ(modes.c_lflag & (ICANON | ECHO), 0u) << "the editor reads keys one by one, without echo";
+    session->type("+1");
+    ASSERT_TRUE(session->waitForText(FieldRow, "F1(x)+1")) << name;
+    ::kill(session->pid(), number);
+    const auto status = session->finish();
+    ASSERT_TRUE(status.has_value()) << name;
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == number) << name << ": status " << *status;
+    EXPECT_NE(session->output().rfind("\x1b[?1049l"), std::string::npos) << name << ": the normal screen is back";
+    EXPECT_NE(session->output().rfind("\x1b[?1l"), std::string::npos) << name << ": keypad mode is off";
+    ASSERT_EQ(::tcgetattr(session->master(), &modes), 0);
+    EXPECT_EQ(modes.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO))
+        << name << ": line mode with echo again";
+    EXPECT_EQ(fileBytes(directory_ / "DAT"), "F1(x)\r\n") << name;
+  }
 }
 
 }  // namespace

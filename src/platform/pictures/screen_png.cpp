@@ -59,6 +59,19 @@ int createTemporaryBeside(const std::string& path, std::string& temporary) {
   return -1;
 }
 
+// Writes all the bytes to the descriptor, a write cut short by a signal or a
+// partial one continued; false when one fails.
+bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 }  // namespace
 
 RgbImage renderTextScreen(std::span<const std::uint8_t, 25 * 80 * 2> cells, const Font& font) {
@@ -87,10 +100,10 @@ RgbImage renderGraphicsScreen(const GraphicsScreen& screen) {
   return image;
 }
 
-bool writePng(const RgbImage& image, const std::string& path) {
+std::vector<std::uint8_t> encodePng(const RgbImage& image) {
   if (image.width <= 0 || image.height <= 0 ||
       image.rgb.size() != static_cast<std::size_t>(image.width) * image.height * 3) {
-    return false;
+    return {};
   }
   png_image png;
   std::memset(&png, 0, sizeof png);
@@ -98,18 +111,28 @@ bool writePng(const RgbImage& image, const std::string& path) {
   png.width = static_cast<png_uint_32>(image.width);
   png.height = static_cast<png_uint_32>(image.height);
   png.format = PNG_FORMAT_RGB;
+  // The first call says how large the file is, the second writes it.
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.rgb.data(), 0, nullptr)) {
+    png_image_free(&png);
+    return {};
+  }
+  std::vector<std::uint8_t> bytes(size);
+  const bool written = png_image_write_to_memory(&png, bytes.data(), &size, 0, image.rgb.data(), 0, nullptr) != 0;
+  png_image_free(&png);
+  if (!written) return {};
+  bytes.resize(size);
+  return bytes;
+}
 
+bool writePng(const RgbImage& image, const std::string& path) {
+  const std::vector<std::uint8_t> bytes = encodePng(image);
+  if (bytes.empty()) return false;
   std::string temporary;
   const int fd = createTemporaryBeside(path, temporary);
-  if (fd < 0) {
-    png_image_free(&png);
-    return false;
-  }
-  std::FILE* out = ::fdopen(fd, "wb");
-  bool written = out && png_image_write_to_stdio(&png, out, 0, image.rgb.data(), 0, nullptr) != 0;
-  png_image_free(&png);
-  if (out) written = std::fclose(out) == 0 && written;
-  else ::close(fd);
+  if (fd < 0) return false;
+  bool written = writeAll(fd, bytes);
+  written = ::close(fd) == 0 && written;
   if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
   ::unlink(temporary.c_str());
   return false;

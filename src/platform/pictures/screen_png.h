@@ -28,10 +28,12 @@ RgbImage renderTextScreen(std::span<const std::uint8_t, 25 * 80 * 2> cells, cons
 // 200-line screen shows the 16 CGA colours (see egaPaletteValueRgb200Lines).
 RgbImage renderGraphicsScreen(const GraphicsScreen& screen);
 
-// Writes the image as an 8-bit RGB PNG through a temporary file renamed over
-// `path`, so a failed write leaves what was there; false when it fails. The
-// temporary is always a new file ("path.tmp", or "path.1.tmp" ... when that
-// name is taken), never one that stood there: a link is not written through.
+// The image as the bytes of an 8-bit RGB PNG file; empty when it cannot be encoded.
+std::vector<std::uint8_t> encodePng(const RgbImage& image);
+// Writes encodePng's bytes through a temporary file renamed over `path`, so a
+// failed write leaves what was there; false when it fails. The temporary is
+// always a new file ("path.tmp", or "path.1.tmp" ... when that name is
+// taken), never one that stood there: a link is not written through.
 bool writePng(const RgbImage& image, const std::string& path);
 // Reads an 8-bit RGB image back from a PNG file; false when it cannot.
 bool readPng(const std::string& path, RgbImage& image);
