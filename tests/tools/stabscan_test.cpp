@@ -734,6 +734,22 @@ TEST_F(StabscanTest, ADeviceIsWrittenIntoAndNotReplaced) {
   }
 }
 
+// A link to a device may have been unpacked with the directory: it is refused
+// and the device is never opened; the listing is still printed.
+TEST_F(StabscanTest, ALinkToADeviceIsRefusedAndTheDeviceLeftAlone) {
+  const auto full = characterDevice(work_, "/dev/full");
+  if (!full) GTEST_SKIP() << "no character device to link to (mknod refused as root)";
+  fs::create_symlink(*full, work_ / "out");
+  for (const OutputOption& o : OutputOptions) {
+    const ProgramRun run = stabscan({"--example", "1", o.option, "out"});
+    EXPECT_EQ(run.status, 1) << o.option;
+    EXPECT_NE(run.err.find(std::string(o.option) + ": cannot write out: it is a link to a device"), std::string::npos)
+        << o.option << ": " << run.err;
+    EXPECT_NE(run.out.find("bracket    315  3.140  3.150"), std::string::npos) << "the listing is printed";
+    EXPECT_TRUE(fs::is_symlink(work_ / "out")) << o.option;
+  }
+}
+
 TEST_F(StabscanTest, AStandardOutputThatCannotBeWrittenFailsTheRunWithAMessage) {
   for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--example", "1"},
                                                     {"--example", "1", "--json"},

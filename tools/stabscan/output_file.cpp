@@ -97,6 +97,11 @@ std::optional<int> standardStreamOf(const struct stat& target) {
   return std::nullopt;
 }
 
+bool isLink(const std::string& path) {
+  struct stat entry {};
+  return ::lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode);
+}
+
 }  // namespace
 
 std::unique_ptr<OutputFile> OutputFile::open(const std::string& path, std::string& problem) {
@@ -104,6 +109,12 @@ std::unique_ptr<OutputFile> OutputFile::open(const std::string& path, std::strin
   const bool exists = ::stat(path.c_str(), &target) == 0;
   if (exists) {
     if (const auto stream = standardStreamOf(target)) return std::make_unique<StraightOutput>(path, *stream, false);
+    // A device is written only when it is named as itself: a link to one may
+    // have come with the directory (out.csv -> /dev/sda), not from the user.
+    if ((S_ISCHR(target.st_mode) || S_ISBLK(target.st_mode)) && isLink(path)) {
+      problem = "cannot write " + path + ": it is a link to a device; name the device itself to write into it";
+      return nullptr;
+    }
     if (!S_ISREG(target.st_mode)) {
       const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
       if (fd < 0) {

@@ -7,7 +7,9 @@
 // /dev/null, a socket, stabscan's own standard output named as /dev/stdout)
 // is written straight into, as a shell redirection would:
 // renaming a plain file over it would put a file where the device or the pipe
-// was, and leave the reader of a pipe waiting for ever.
+// was, and leave the reader of a pipe waiting for ever. A device is written
+// only when named as itself (or when it is stabscan's own standard output or
+// error): a link to one is refused, since it may have come with the directory.
 #include <memory>
 #include <string>
 #include <string_view>
