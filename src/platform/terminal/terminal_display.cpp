@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -14,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -243,7 +246,7 @@ class TerminalDisplay : public Display {
   void enterRawMode();
   void flush(const Machine& machine);
   bool flushDue() const { return Clock::now() - lastFlush_ >= FrameInterval; }
-  int pollTimeout(Clock::time_point deadline) const;
+  int pollTimeout(std::optional<Clock::time_point> deadline) const;
   void readKeys(const Machine& machine, std::vector<InputEvent>& events);
   void handleSignals(const Machine& machine, std::vector<InputEvent>& events);
   void takeSize();
@@ -269,6 +272,7 @@ class TerminalDisplay : public Display {
   Clock::time_point lastPicture_{};
   bool pending_ = true;
   bool pictureShown_ = false;
+  bool pictureHeldBack_ = false;  // the screen changed, but a picture was sent less than an interval ago
   bool hungUp_ = false;
   int emptyReads_ = 0;
 };
@@ -378,6 +382,7 @@ void TerminalDisplay::flush(const Machine& machine) {
     lastFlush_ = now;
   }
   pending_ = outdated;
+  pictureHeldBack_ = outdated;
 }
 
 void TerminalDisplay::present(const Machine& machine) {
@@ -392,17 +397,25 @@ void TerminalDisplay::animationFrame(const Machine& machine) {
   if (!hungUp_) flush(machine);
 }
 
-int TerminalDisplay::pollTimeout(Clock::time_point deadline) const {
-  auto until = deadline;
-  // A deferred frame is flushed as soon as the interval allows.
-  if (pending_ && !hungUp_) until = std::min(until, lastFlush_ + FrameInterval);
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-  return static_cast<int>(std::max<long long>(0, left));
+// Milliseconds for poll: until the deadline (none: -1, no timeout) or, when a
+// frame waits for its turn, until the frame interval allows it.
+int TerminalDisplay::pollTimeout(std::optional<Clock::time_point> deadline) const {
+  std::optional<Clock::time_point> until = deadline;
+  if (pending_ && !hungUp_) {
+    // A picture held back by its own interval is not due before that either.
+    auto due = lastFlush_ + FrameInterval;
+    if (pictureHeldBack_) due = std::max(due, lastPicture_ + PictureInterval);
+    until = std::min(until.value_or(Clock::time_point::max()), due);
+  }
+  if (!until) return -1;
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*until - Clock::now()).count();
+  return static_cast<int>(std::clamp<long long>(left, 0, std::numeric_limits<int>::max()));
 }
 
 std::vector<InputEvent> TerminalDisplay::waitInput(const Machine& machine, int timeoutMs, bool) {
   std::vector<InputEvent> events;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
+  std::optional<Clock::time_point> deadline;
+  if (timeoutMs != WaitForever) deadline = Clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
   // The machine may have changed the screen since it last presented it; what
   // the user waits in front of must be on the terminal.
   pending_ = true;
@@ -418,7 +431,7 @@ std::vector<InputEvent> TerminalDisplay::waitInput(const Machine& machine, int t
     } else if (fds[1].revents & POLLIN) {
       readKeys(machine, events);
     }
-    if (!events.empty() || Clock::now() >= deadline) break;
+    if (!events.empty() || (deadline && Clock::now() >= *deadline)) break;
   }
   if (pending_ && flushDue() && !hungUp_) flush(machine);
   return events;
