@@ -24,6 +24,15 @@ pane_line() { pane | sed -n "${1}p"; }
 pane_colours_line() { pane -e | sed -n "${1}p"; }
 typed() { "${tmux_cmd[@]}" send-keys -t test -l "$1"; }
 not_shows() { ! shows "$1"; }
+# Runs COMMAND... until it succeeds (5 s at most).
+eventually() {
+  local tries=0
+  until "$@"; do
+    tries=$((tries + 1))
+    [ "$tries" -gt 50 ] && return 1
+    sleep 0.1
+  done
+}
 line_shows() { pane_line "$1" | grep -qF -- "$2"; }
 colours_show() { pane_colours_line "$1" | grep -qP -- "$2"; }
 same_file() { cmp -s "$1" "$2"; }
@@ -65,6 +74,8 @@ check "row 25 is the last row of the screen" line_shows 25 "Строка 25"
 keys Up; keys F1; keys Enter; keys BSpace; keys Tab; keys Home; keys DC; keys F11; keys C-Left
 typed "жЯ"
 check "keys arrive as PC keystrokes" wait_for "Клавиши: [0/72][0/59][13][8][9][0/71][0/83][0/133][0/115][166][159]"
+keys KP8 KP2 KP+ KP- KP0 KP. KP* KP/ KPEnter
+check "the keypad gives its digits and signs, as with Num Lock on" wait_for "[56][50][43][45][48][46][42][47][13]"
 
 keys F12
 sleep 0.5
@@ -146,6 +157,17 @@ if [ -n "$program" ] && [ -x "$program" ]; then
   new_pane
   start_program "$program"
   check "stabcrit shows the Function menu" wait_for "МЕНЮ Функция"
+  # The bar is blue on light grey inside the menu's frame.
+  bar_on() { pane -e | grep -qP -- "║\e\[34m\e\[47m +$1"; }
+  check "the bar starts on item 6" eventually bar_on "В А Ш А"
+  keys KP2
+  check "keypad 2 moves the bar down" eventually bar_on "ЧИТАТЬ ИЗ ФАЙЛА"
+  keys KP8
+  check "keypad 8 moves it up" eventually bar_on "В А Ш А"
+  keys KP+ KP+
+  check "keypad plus moves it down" eventually bar_on "ЗАПИСАТЬ В ФАЙЛ"
+  keys KP-
+  check "keypad minus moves it up" eventually bar_on "ЧИТАТЬ ИЗ ФАЙЛА"
   keys Escape
   check "Esc ends the work" ended_with 0
   check "the terminal is given back" terminal_given_back

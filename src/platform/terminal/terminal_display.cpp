@@ -130,6 +130,21 @@ TerminalFrame composeTooSmallFrame(int rows, int columns) {
   return frame;
 }
 
+std::vector<TerminalInput> readInputBurst() {
+  std::vector<TerminalInput> burst;
+  wint_t value = 0;
+  for (int status; (status = wget_wch(stdscr, &value)) != ERR;) {
+    TerminalInput in;
+    in.isKeyCode = status == KEY_CODE_YES;
+    in.value = static_cast<std::uint32_t>(value);
+    if (in.isKeyCode && value > KEY_MAX) {
+      if (const char* name = keyname(static_cast<int>(value))) in.name = name;
+    }
+    burst.push_back(std::move(in));
+  }
+  return burst;
+}
+
 // --- the display -----------------------------------------------------------------------
 
 namespace {
@@ -438,17 +453,7 @@ std::vector<InputEvent> TerminalDisplay::waitInput(const Machine& machine, int t
 }
 
 void TerminalDisplay::readKeys(const Machine& machine, std::vector<InputEvent>& events) {
-  std::vector<TerminalInput> burst;
-  wint_t value = 0;
-  for (int status; (status = wget_wch(stdscr, &value)) != ERR;) {
-    TerminalInput in;
-    in.isKeyCode = status == KEY_CODE_YES;
-    in.value = static_cast<std::uint32_t>(value);
-    if (in.isKeyCode && value > KEY_MAX) {
-      if (const char* name = keyname(static_cast<int>(value))) in.name = name;
-    }
-    burst.push_back(std::move(in));
-  }
+  const std::vector<TerminalInput> burst = readInputBurst();
   // Readable but nothing to read, twice running: the terminal has closed.
   if (burst.empty()) {
     if (++emptyReads_ >= 2) {
