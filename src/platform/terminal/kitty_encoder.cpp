@@ -30,8 +30,9 @@ constexpr int CompressionLevel = 6;
 std::string zlibCompressed(const std::string& bytes) {
   uLongf size = compressBound(static_cast<uLong>(bytes.size()));
   std::string out(size, '\0');
-  const int status = compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-                               reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uLong>(bytes.size()), CompressionLevel);
+  const int status =
+      compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+                static_cast<uLong>(bytes.size()), CompressionLevel);
   if (status != Z_OK) throw std::runtime_error("kitty picture: zlib could not compress the pixels");
   out.resize(size);
   return out;

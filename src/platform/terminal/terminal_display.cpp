@@ -1,7 +1,6 @@
 #include "platform/terminal/terminal_display.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -10,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +26,7 @@
 #include "platform/pictures/screen_png.h"
 #include "platform/terminal/graphics_presenter.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/terminal_charset.h"
 #include "platform/terminal/terminal_signals.h"
 
 // Last, and without its function-like macros (move, clear, box, ...), which
@@ -184,13 +183,6 @@ ColourDepth terminalColourDepth() {
   return ColourDepth::Ansi16;
 }
 
-// get_wch decodes the input by the locale's character set; the terminal is
-// taken to speak UTF-8 (our output is UTF-8 too).
-void useUtf8Input() {
-  std::setlocale(LC_CTYPE, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
-}
-
 struct TerminalSize {
   int rows = 0;
   int columns = 0;
@@ -312,7 +304,8 @@ bool TerminalDisplay::open(std::string& problem) {
     problem = std::string("stabcrit: cannot read the terminal's settings: ") + std::strerror(errno);
     return false;
   }
-  useUtf8Input();
+  // get_wch decodes the keys by the locale's set, and the screen goes out in the same one.
+  TerminalCharset charset = useTerminalCharsetOfLocale();
   // Our handlers first: ncurses then leaves these signals alone.
   signals_ = std::make_unique<TerminalSignals>();
   enterRawMode();
@@ -345,7 +338,7 @@ bool TerminalDisplay::open(std::string& problem) {
   if (!cursorNormal_.empty()) controls.show = cursorNormal_;
   controls.block = terminfoParameterString("Ss", 1);      // blinking block
   controls.underline = terminfoParameterString("Ss", 3);  // blinking underline
-  writer_ = std::make_unique<TerminalWriter>(terminalColourDepth(), controls);
+  writer_ = std::make_unique<TerminalWriter>(terminalColourDepth(), controls, std::move(charset));
 
   size_ = terminalSize();
   if (size_.cellWidth == 0 && answers.cellWidth > 0) {

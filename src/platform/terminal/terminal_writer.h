@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/terminal/terminal_charset.h"
+
 namespace stabcrit::platform {
 
 // One character cell of the terminal, in the PC's colour numbers.
@@ -67,7 +69,8 @@ std::string sgrBackground(int colour, ColourDepth depth);
 
 class TerminalWriter {
  public:
-  explicit TerminalWriter(ColourDepth depth, CursorControls controls = {});
+  explicit TerminalWriter(ColourDepth depth, CursorControls controls = {},
+                          TerminalCharset charset = TerminalCharset::utf8());
 
   ColourDepth depth() const { return depth_; }
 
@@ -107,6 +110,7 @@ class TerminalWriter {
 
   ColourDepth depth_;
   CursorControls controls_;
+  TerminalCharset charset_;
   CellGrid shown_;
   // Cells whose contents on the terminal are unknown are marked here, so that
   // the next update writes them whatever they are wanted to be.

@@ -59,8 +59,9 @@ std::string fromBase64(const std::string& text) {
 std::string inflated(const std::string& compressed, std::size_t size) {
   std::string out(size, '\0');
   uLongf length = static_cast<uLongf>(size);
-  const int status = uncompress(reinterpret_cast<Bytef*>(out.data()), &length,
-                                reinterpret_cast<const Bytef*>(compressed.data()), static_cast<uLong>(compressed.size()));
+  const int status =
+      uncompress(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(compressed.data()),
+                 static_cast<uLong>(compressed.size()));
   EXPECT_EQ(status, Z_OK) << "the payload is zlib data of the expected size";
   out.resize(length);
   return out;
@@ -109,8 +110,8 @@ TEST(KittyEncoder, TheFirstCommandSaysWhatFollowsAndWhereItGoes) {
   const std::vector<Command> commands = commandsOf(encodeKitty(image, egaColours(), 80, 24));
   ASSERT_FALSE(commands.empty());
   const std::map<std::string, std::string> expected{
-      {"a", "T"}, {"f", "24"}, {"s", "64"}, {"v", "40"}, {"o", "z"}, {"c", "80"},
-      {"r", "24"}, {"C", "1"},  {"q", "2"},  {"m", "0"},
+      {"a", "T"},  {"f", "24"}, {"s", "64"}, {"v", "40"}, {"o", "z"},
+      {"c", "80"}, {"r", "24"}, {"C", "1"},  {"q", "2"},  {"m", "0"},
   };
   EXPECT_EQ(commands.front().keys, expected);
 }
@@ -137,8 +138,14 @@ TEST(KittyEncoder, ALargePictureGoesInChunksOfAtMost4096Base64Bytes) {
 
 TEST(KittyEncoder, Base64FollowsTheStandard) {
   const std::pair<const char*, const char*> cases[] = {
-      {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xff\xfe", "//4="},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
+      {"\xff\xfe", "//4="},
   };
   for (const auto& [text, encoded] : cases) EXPECT_EQ(base64(text), encoded) << text;
 }
