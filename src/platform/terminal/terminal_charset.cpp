@@ -50,7 +50,7 @@ std::optional<std::array<char32_t, 256>> charactersOfSet(std::string_view codese
     iconv(convert, nullptr, nullptr, nullptr, nullptr);
     const std::size_t done = iconv(convert, &inPointer, &inLeft, &outPointer, &outLeft);
     if (done == static_cast<std::size_t>(-1)) {
-      singleByte = errno != EINVAL;  // EINVAL: the byte begins a sequence
+      singleByte = errno != EINVAL;                         // EINVAL: the byte begins a sequence
       characters[static_cast<std::size_t>(byte)] = 0xFFFF;  // EILSEQ: the byte stands for nothing
       continue;
     }
@@ -58,7 +58,8 @@ std::optional<std::array<char32_t, 256>> charactersOfSet(std::string_view codese
       characters[static_cast<std::size_t>(byte)] = 0xFFFF;
       continue;
     }
-    characters[static_cast<std::size_t>(byte)] = out[0] | out[1] << 8 | out[2] << 16 | static_cast<char32_t>(out[3]) << 24;
+    characters[static_cast<std::size_t>(byte)] =
+        out[0] | out[1] << 8 | out[2] << 16 | static_cast<char32_t>(out[3]) << 24;
   }
   iconv_close(convert);
   if (!singleByte) return std::nullopt;
@@ -80,16 +81,41 @@ std::optional<std::array<char32_t, 256>> charactersOfCodePage866() {
 
 bool isHorizontalLine(char32_t ch) {
   switch (ch) {
-    case 0x2500: case 0x2501: case 0x2504: case 0x2505: case 0x2508: case 0x2509: case 0x254C: case 0x254D:
-    case 0x2574: case 0x2576: case 0x2578: case 0x257A: case 0x257C: case 0x257E: return true;
+    case 0x2500:
+    case 0x2501:
+    case 0x2504:
+    case 0x2505:
+    case 0x2508:
+    case 0x2509:
+    case 0x254C:
+    case 0x254D:
+    case 0x2574:
+    case 0x2576:
+    case 0x2578:
+    case 0x257A:
+    case 0x257C:
+    case 0x257E: return true;
     default: return false;
   }
 }
 
 bool isVerticalLine(char32_t ch) {
   switch (ch) {
-    case 0x2502: case 0x2503: case 0x2506: case 0x2507: case 0x250A: case 0x250B: case 0x254E: case 0x254F:
-    case 0x2551: case 0x2575: case 0x2577: case 0x2579: case 0x257B: case 0x257D: case 0x257F: return true;
+    case 0x2502:
+    case 0x2503:
+    case 0x2506:
+    case 0x2507:
+    case 0x250A:
+    case 0x250B:
+    case 0x254E:
+    case 0x254F:
+    case 0x2551:
+    case 0x2575:
+    case 0x2577:
+    case 0x2579:
+    case 0x257B:
+    case 0x257D:
+    case 0x257F: return true;
     default: return false;
   }
 }
