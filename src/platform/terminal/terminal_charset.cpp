@@ -12,6 +12,8 @@
 namespace stabcrit::platform {
 namespace {
 
+constexpr char32_t NoCharacter = 0xFFFF;  // a byte of the set that stands for no character
+
 bool sameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -49,13 +51,10 @@ std::optional<std::array<char32_t, 256>> charactersOfSet(std::string_view codese
     std::size_t inLeft = 1, outLeft = sizeof out;
     iconv(convert, nullptr, nullptr, nullptr, nullptr);
     const std::size_t done = iconv(convert, &inPointer, &inLeft, &outPointer, &outLeft);
-    if (done == static_cast<std::size_t>(-1)) {
-      singleByte = errno != EINVAL;                         // EINVAL: the byte begins a sequence
-      characters[static_cast<std::size_t>(byte)] = 0xFFFF;  // EILSEQ: the byte stands for nothing
-      continue;
-    }
-    if (sizeof out - outLeft != 4) {
-      characters[static_cast<std::size_t>(byte)] = 0xFFFF;
+    // EINVAL: the byte begins a longer sequence; EILSEQ: it stands for nothing.
+    if (done == static_cast<std::size_t>(-1) || sizeof out - outLeft != 4) {
+      if (done == static_cast<std::size_t>(-1) && errno == EINVAL) singleByte = false;
+      characters[static_cast<std::size_t>(byte)] = NoCharacter;
       continue;
     }
     characters[static_cast<std::size_t>(byte)] =
@@ -171,7 +170,7 @@ std::optional<TerminalCharset> TerminalCharset::singleByte(std::string_view code
   charset.name_ = std::string(codeset);
   for (int byte = 255; byte >= 0; --byte) {  // the lowest byte wins where two stand for one character
     const char32_t ch = (*characters)[static_cast<std::size_t>(byte)];
-    if (ch != 0xFFFF) charset.bytes_[ch] = static_cast<std::uint8_t>(byte);
+    if (ch != NoCharacter) charset.bytes_[ch] = static_cast<std::uint8_t>(byte);
   }
   return charset;
 }
