@@ -55,9 +55,10 @@ endfunction()
 #                  [EXCLUDE <file>...])
 #
 # The library of the calling folder, from the *.cpp files in it but those
-# EXCLUDE names (none left: a header-only library). USES names the project libraries it builds on: they
-# are linked publicly, since its headers may include theirs. OUTSIDE names
-# what it links from outside the project, privately.
+# EXCLUDE names (none left: a header-only library). USES names the project
+# libraries it builds on: they are linked publicly, since its headers may
+# include theirs. OUTSIDE names what it links from outside the project,
+# privately.
 function(stabcrit_library name)
   cmake_parse_arguments(PARSE_ARGV 1 LIB "" "" "USES;OUTSIDE;EXCLUDE")
   file(RELATIVE_PATH own "${CMAKE_SOURCE_DIR}/src" "${CMAKE_CURRENT_SOURCE_DIR}")

@@ -99,6 +99,10 @@ void RestoreDirectory(platform::Machine& machine, const DirectoryState& director
   SETDTA(machine, directory.SavedTransferArea.segment, directory.SavedTransferArea.offset, FarAddress{});
 }
 
+std::string savedDirectoryPath(const DirectoryState& directory) {
+  return directory.SavedDirectory.substr(0, directory.SavedDirectory.find('\0'));
+}
+
 // Every entry that find-first returns is examined, the first one included.
 // Directories are neither scanned nor listed: a name found in a subdirectory
 // could not be opened from the directory the read action works in, and a

@@ -8,7 +8,6 @@
 #include <filesystem>
 
 #include "code_page/code_page.h"
-#include "files/name_template.h"
 #include "files/save_name.h"
 #include "platform/basic/basic_error.h"
 #include "platform/dos/dos_files.h"
@@ -112,7 +111,7 @@ void setFileMenuParameters(toolbox::MenuParameters& menu, ChooserParameters& cho
 void collectFunctionFiles(platform::Machine& machine, DirectoryState& directory) {
   eraseNameList(directory);
   SaveDirectory(machine, directory);
-  ScanDirectory(machine, directory, StripBlanks(directory.SavedDirectory), "????????.dat");
+  ScanDirectory(machine, directory, savedDirectoryPath(directory), "????????.dat");
   machine.color(14, 4, 3);
   RestoreDirectory(machine, directory);
 }

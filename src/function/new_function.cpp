@@ -1,10 +1,10 @@
 #include "function/new_function.h"
 
 #include <array>
+#include <utility>
 
 #include "code_page/code_page.h"
 #include "function/translate_function.h"
-#include "graph/help_screen.h"
 #include "platform/basic/basic_error.h"
 #include "platform/dos/dos_files.h"
 #include "toolbox/screen_primitives.h"
@@ -30,9 +30,9 @@ constexpr std::array<const char*, 9> FormulaLines = {
     "Используйте также: U1(x)=x*tan(x);U2(x)=x/sin(x);U3(x)=x/cos(x)",
 };
 
-void armHelpKey(platform::Machine& machine, toolbox::WindowStack& windows) {
+void armHelpKey(platform::Machine& machine, std::function<void()> helpKeyHandler) {
   machine.setSoftKeyLabel(1, platform::utf8ToCp866("Помощь"));
-  machine.enableKeyTrap(1, [&machine, &windows] { graph::HelpKeyHandler(machine, windows); });
+  machine.enableKeyTrap(1, std::move(helpKeyHandler));
   machine.showSoftKeyLine();
 }
 
@@ -81,9 +81,10 @@ std::string readWorkingFunction(platform::Machine& machine) {
   }
 }
 
-void NewFunction(platform::Machine& machine, toolbox::WindowStack& windows, state::ProgramVariables& variables) {
+void NewFunction(platform::Machine& machine, toolbox::WindowStack& windows, state::ProgramVariables& variables,
+                 std::function<void()> helpKeyHandler) {
   machine.color(Yellow, Blue, Brown);
-  armHelpKey(machine, windows);
+  armHelpKey(machine, std::move(helpKeyHandler));
   showHelpPage(machine, windows);
   machine.runCommandProcessor(EditorCommand);
   variables.FunctionText = readWorkingFunction(machine);

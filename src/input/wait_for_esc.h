@@ -1,4 +1,6 @@
 #pragma once
+// WaitForEsc: the wait that ends the results screen and the help screen, until
+// the user presses Esc.
 #include "platform/machine/machine.h"
 
 namespace stabcrit::input {

@@ -36,7 +36,7 @@ void expectSaveAndSearchFail(const HostileRun& run, const std::string& saveReaso
   EXPECT_NE(run.lastScreen().find(report), std::string::npos) << screensOf(run);
   EXPECT_NE(run.errors.find("work1.bas"), std::string::npos) << "stderr should name the file: " << run.errors;
   EXPECT_EQ(run.bytesOf("DAT"), Function);
-  EXPECT_EQ(run.names(), (std::set<std::string>{"DAT", "kestrol2"}));
+  EXPECT_EQ(run.names(), (std::set<std::string>{"DAT"}));
 }
 
 TEST(ReadOnlyDirectory, OnAReadOnlyMountTheSaveSaysSoAndTheSearchEndsWithError70) {
@@ -66,6 +66,7 @@ TEST(ReadOnlyDirectory, AsAUserWithoutWriteAccessTheSaveSaysSoAndTheSearchEndsWi
   ::chmod(run.screens.c_str(), 0777);
   ::chmod((run.directory / "keys.txt").c_str(), 0644);
   ::chmod(run.work.c_str(), 0555);
+  ::chmod(run.programs.path().c_str(), 0755);  // nobody must reach the stand-in editor
   run.wrapper = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
   run.run(SaveThenSearchKeys);
   expectSaveAndSearchFail(run, "КАТАЛОГ ЗАЩИЩЕН ОТ ЗАПИСИ", "Error 75  at pgm-ctr:");

@@ -4,6 +4,8 @@
 // so a file that escapes it can be looked for beside it), keys from a script,
 // every screen dumped, optionally under a wrapper command (unshare, setpriv),
 // and a time limit, so that a hang fails the test instead of stopping it.
+// Stand-in editors and runners go in a companion directory of the run's own;
+// a program put in the working directory is a planted one, which must never run.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -17,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/companion_programs.h"
 #include "support/scripted_run.h"
 
 namespace stabcrit::testing {
@@ -43,11 +46,15 @@ struct HostileRun : ScriptedRun {
   fs::path work = directory / "work";
   std::vector<std::string> wrapper;  // run stabcrit as the last argument of this command
   std::chrono::seconds limit{60};
+  CompanionPrograms programs;
 
   HostileRun() { fs::create_directories(work); }
 
   void put(const std::string& name, const std::string& bytes) const { writeFile("work/" + name, bytes); }
-  void putProgram(const std::string& name, const std::string& script) const {
+  // A stand-in companion program, found before the built one.
+  void putProgram(const std::string& name, const std::string& script) const { programs.put(name, script); }
+  // An executable in the working directory, as an archive could bring one.
+  void plant(const std::string& name, const std::string& script) const {
     put(name, script);
     ::chmod((work / name).c_str(), 0755);
   }
@@ -91,6 +98,7 @@ struct HostileRun : ScriptedRun {
       unsetenv("COMSPEC");
       setenv("STABCRIT_KEYS", (directory / "keys.txt").c_str(), 1);
       setenv("STABCRIT_SCREENS", screens.c_str(), 1);
+      setenv(platform::CompanionDirectoryVariable, programs.path().c_str(), 1);
       for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
       if (!freopen(errorFile.c_str(), "w", stderr)) _exit(126);
       if (!freopen("/dev/null", "r", stdin)) _exit(126);

@@ -19,18 +19,16 @@
 #include <vector>
 
 #include "runner/runner.h"
+#include "support/file_bytes.h"
 
 namespace fs = std::filesystem;
 using namespace stabcrit::runner;
 
 namespace {
 
-std::string readBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using stabcrit::testing::fileBytes;
 
-std::string bucl2() { return readBytes(fs::path(STABCRIT_SOURCE_DATA_DIR) / "bucl2.bas"); }
+std::string bucl2() { return fileBytes(fs::path(STABCRIT_SOURCE_DATA_DIR) / "bucl2.bas"); }
 
 // A float as text that reads back as exactly that float.
 std::string text(float value) {
@@ -185,7 +183,7 @@ class WorkProgramTest : public ::testing::Test {
     environment.directory = directory_;
     auto error = run(*program, environment);
     EXPECT_FALSE(error.has_value()) << formatError(*error);
-    std::string data = readBytes(directory_ / "data");
+    std::string data = fileBytes(directory_ / "data");
     std::vector<float> values;
     std::size_t position = 0;
     while (position < data.size()) {

@@ -21,12 +21,21 @@ struct HeadlessMachine {
   std::unique_ptr<platform::Machine> machine;
 
   // The characters of a screen row from `column` on, as UTF-8.
-  std::string rowText(int row, int column = 1, int count = 80) const {
-    std::string cp;
-    for (int c = column; c < column + count && c <= 80; ++c) cp += static_cast<char>(machine->charAt(row, c));
-    return platform::cp866ToUtf8(cp);
-  }
+  std::string rowText(int row, int column = 1, int count = 80) const;
 };
+
+// The CP866 characters of `count` text cells from (row, column), up to the
+// end of the row.
+inline std::string cells(const platform::Machine& machine, int row, int column, int count) {
+  std::string cp;
+  for (int c = column; c < column + count && c <= platform::Machine::Columns; ++c)
+    cp += static_cast<char>(machine.charAt(row, c));
+  return cp;
+}
+
+inline std::string HeadlessMachine::rowText(int row, int column, int count) const {
+  return platform::cp866ToUtf8(cells(*machine, row, column, count));
+}
 
 inline std::string cp866(const char* utf8) { return platform::utf8ToCp866(utf8); }
 

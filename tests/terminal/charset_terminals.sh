@@ -35,13 +35,26 @@ if [ "$(LOCPATH="$work/locales" LC_ALL=ru_RU.KOI8-R locale charmap 2>/dev/null)"
   exit 77
 fi
 
-# A pane whose terminal speaks KOI8-R to PROGRAM.
+# A pane whose terminal speaks KOI8-R: a shell in the KOI8-R locale behind
+# luit, and PROGRAM started from it by a plain sh, which notes the terminal's
+# settings before and after and puts none back itself (the pane's shell would
+# after a signal), and prints the exit status.
+cat >"$work/launch.sh" <<'SCRIPT'
+stty -g > before.stty
+sh -c 'echo $$ > program.pid; exec "$@"' sh "$@"
+echo "exit=$?"
+stty -g > after.stty
+SCRIPT
 koi8_pane() {
-  "${tmux_cmd[@]}" kill-session -t test >/dev/null 2>&1
-  "${tmux_cmd[@]}" new-session -d -s test -x 100 -y 30 -c "$work" \
-    "env -i HOME=$work PATH=$PATH LANG=C.UTF-8 TERM=tmux-256color luit -encoding KOI8-R -- \
-     env LOCPATH=$work/locales LANG=ru_RU.KOI8-R sh -c '$1; echo exit=\$?; sleep 60'"
-  "${tmux_cmd[@]}" set -t test status off >/dev/null
+  rm -f "$work"/*.stty
+  open_pane 100 30 "ulimit -c 0; env -i HOME=$work PATH=$PATH LANG=C.UTF-8 TERM=tmux-256color luit -encoding KOI8-R -- \
+    env LOCPATH=$work/locales LANG=ru_RU.KOI8-R PS1='$ ' bash --norc --noprofile"
+  keys "clear; sh launch.sh $1" Enter
+}
+ended_with() { wait_for "exit=$1" && wait_for_file "$work/after.stty"; }
+terminal_given_back() {
+  cmp -s "$work/before.stty" "$work/after.stty" && [ "$(flag cursor_flag)" = 1 ] &&
+    [ "$(flag keypad_cursor_flag)" = 0 ] && [ "$(flag keypad_flag)" = 0 ]
 }
 typed() { "${tmux_cmd[@]}" send-keys -t test -l "$1"; }
 
@@ -53,7 +66,8 @@ check "the VGA symbols KOI8-R lacks come as question marks" shows "░▒▓█ 
 typed "жЯ"
 check "Russian letters typed in KOI8-R arrive as their CP866 codes" wait_for "Клавиши: [166][159]"
 keys Escape
-check "Esc ends the demo" wait_for "exit=0"
+check "Esc ends the demo" ended_with 0
+check "the terminal is given back" terminal_given_back
 
 if [ -n "$program" ] && [ -x "$program" ]; then
   echo "== stabcrit in a KOI8-R terminal"
@@ -61,7 +75,16 @@ if [ -n "$program" ] && [ -x "$program" ]; then
   check "the Function menu shows in its frame" wait_for "╔═════════════════════════[ МЕНЮ Функция ]"
   check "its items are readable" shows "В А Ш А  Ф У Н К Ц И Я"
   keys Escape
-  check "Esc ends the work" wait_for "exit=0"
+  check "Esc ends the work" ended_with 0
+  check "the terminal is given back" terminal_given_back
+
+  echo "== SIGQUIT to stabcrit in a KOI8-R terminal"
+  koi8_pane "$program"
+  check "the Function menu is shown" wait_for "МЕНЮ Функция"
+  kill -QUIT "$(cat "$work/program.pid")"
+  check "SIGQUIT ends the program by its own status" ended_with $((128 + $(kill -l QUIT)))
+  check "the bytes prepared for a fatal signal give the terminal back" terminal_given_back
+  check "the last screen is still readable" shows "В А Ш А  Ф У Н К Ц И Я"
 fi
 
 echo "$passed passed, $failed failed"

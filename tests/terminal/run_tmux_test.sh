@@ -23,16 +23,6 @@ source "$(dirname "$0")/tmux_pane.sh" tmux
 pane_line() { pane | sed -n "${1}p"; }
 pane_colours_line() { pane -e | sed -n "${1}p"; }
 typed() { "${tmux_cmd[@]}" send-keys -t test -l "$1"; }
-not_shows() { ! shows "$1"; }
-# Runs COMMAND... until it succeeds (5 s at most).
-eventually() {
-  local tries=0
-  until "$@"; do
-    tries=$((tries + 1))
-    [ "$tries" -gt 50 ] && return 1
-    sleep 0.1
-  done
-}
 line_shows() { pane_line "$1" | grep -qF -- "$2"; }
 colours_show() { pane_colours_line "$1" | grep -qP -- "$2"; }
 same_file() { cmp -s "$1" "$2"; }
@@ -40,11 +30,8 @@ is_png() { [ -f "$1" ] && [ "$(head -c 4 "$1" | tail -c 3)" = "PNG" ]; }
 
 # A fresh pane of 100 x 30 with a plain shell in the scratch directory.
 new_pane() {
-  "${tmux_cmd[@]}" kill-session -t test >/dev/null 2>&1
-  "${tmux_cmd[@]}" new-session -d -s test -x 100 -y 30 -c "$work" \
-    "env -i HOME=$work PATH=$PATH LANG=C.UTF-8 TERM=tmux-256color $* PS1='$ ' bash --norc --noprofile"
-  "${tmux_cmd[@]}" set -t test status off >/dev/null
-  wait_for '$' || echo "note: the shell prompt did not appear"
+  rm -f "$work"/*.stty
+  open_pane 100 30 "env -i HOME=$work PATH=$PATH LANG=C.UTF-8 TERM=tmux-256color $* PS1='$ ' bash --norc --noprofile"
 }
 
 # Starts PROGRAM from the pane's shell; the shell notes the terminal's
@@ -53,7 +40,8 @@ start_program() {
   keys "clear; stty -g > before.stty; sh -c 'echo \$\$ > program.pid; exec $1'; echo \"exit=\$?\"; stty -g > after.stty" Enter
 }
 
-ended_with() { wait_for "exit=$1" && sleep 0.2; }
+# The shell prints the status, then notes the settings after the program.
+ended_with() { wait_for "exit=$1" && wait_for_file "$work/after.stty"; }
 terminal_given_back() {
   same_file "$work/before.stty" "$work/after.stty" && [ "$(flag cursor_flag)" = 1 ] &&
     [ "$(flag keypad_cursor_flag)" = 0 ] && [ "$(flag keypad_flag)" = 0 ] && [ "$(flag alternate_on)" = 0 ]
@@ -77,12 +65,13 @@ check "keys arrive as PC keystrokes" wait_for "Клавиши: [0/72][0/59][13][
 keys KP8 KP2 KP+ KP- KP0 KP. KP* KP/ KPEnter
 check "the keypad gives its digits and signs, as with Num Lock on" wait_for "[56][50][43][45][48][46][42][47][13]"
 
-keys F12
-sleep 0.5
+# The display writes the screenshot as it reads F12, before the Up after it
+# reaches the program; the Up shows right after the last key, not after F12.
+keys F12 Up
+check "F12 is not passed to the program" wait_for "[47][13][0/72]"
 check "F12 saves a PNG screenshot under the first free name" is_png "$work/stabcrit-0001.png"
-check "F12 is not passed to the program" not_shows "[0/134]"
-keys F12
-sleep 0.5
+keys F12 Up
+check "the second F12 is not passed either" wait_for "[13][0/72][0/72]"
 check "a second F12 takes the next number" is_png "$work/stabcrit-0002.png"
 
 "${tmux_cmd[@]}" resize-window -t test -x 70 -y 20

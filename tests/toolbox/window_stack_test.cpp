@@ -10,7 +10,7 @@
 
 #include "platform/basic/basic_error.h"
 #include "support/headless_machine.h"
-#include "toolbox/screen_assertions.h"
+#include "support/screen_assertions.h"
 #include "toolbox/screen_primitives.h"
 
 namespace stabcrit::toolbox {

@@ -2,7 +2,8 @@
 //   kestrol work.bas
 // The program runs in the current directory and may open files only there.
 // Exit status: 0 when it ended normally, 1 when it stopped with an error of
-// the program, 2 for a wrong command line or a program file that cannot be read.
+// the program, 2 for a wrong command line or a program file that cannot be
+// read. The help text says the same to the user.
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,7 +13,9 @@
 #include <iterator>
 #include <string>
 
+#include "about/program_information.h"
 #include "code_page/code_page.h"
+#include "help_text.h"
 #include "key_wait.h"
 #include "runner/file_names.h"
 #include "runner/runner.h"
@@ -60,10 +63,12 @@ bool readProgram(const std::string& name, std::string& text, std::string& proble
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 || argv[1][0] == '-') {
-    std::fprintf(stderr, "usage: kestrol PROGRAM.BAS\n");
-    return ExitUsage;
-  }
+  if (auto status = stabcrit::about::answerHelpOrVersion("kestrol", stabcrit::kestrol::helpText(), argc, argv))
+    return *status;
+  if (argc == 2 && argv[1][0] == '-')
+    return stabcrit::about::commandLineError("kestrol", "unknown option '" + std::string(argv[1]) + "'");
+  if (argc != 2 || argv[1][0] == '\0')
+    return stabcrit::about::commandLineError("kestrol", "one program file is needed (usage: kestrol PROGRAM.BAS)");
   TerminalConsole console(stdout);
   std::string text, problem;
   if (!readProgram(argv[1], text, problem)) {

@@ -13,8 +13,8 @@
 #include "function_source.h"
 #include "platform/dos/dos_names.h"
 #include "runner/runner.h"
-#include "search/work_program_head.h"
 #include "state/program_variables.h"
+#include "work_program/work_program_head.h"
 
 namespace stabcrit::stabscan {
 namespace {
@@ -72,7 +72,7 @@ std::string workProgramText(const std::string& translated, const ScanOptions& op
   variables->Step = options.step;
   variables->TranslatedText = translated;
   std::string text;
-  for (const std::string& line : search::workProgramHeadLines(*variables)) text += line + "\r\n";
+  for (const std::string& line : work_program::workProgramHeadLines(*variables)) text += line + "\r\n";
   return text + searchLoop;
 }
 

@@ -54,6 +54,8 @@ SourceResult makeFunctionSource(const ScanOptions& options) {
         problem->message = options.fileName + ", first line: " + problem->message;
       return result;
     }
+    case SourceKind::Matrix:
+    case SourceKind::MatrixFile: return makeMatrixSource(options);
   }
   return SourceProblem{"no function given"};
 }

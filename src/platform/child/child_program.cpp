@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,6 +51,23 @@ constexpr int HangupStatus = 1;  // as the machine ends on a hang-up
 const char* const Service = "command processor run";
 
 std::string errnoText(int number) { return std::strerror(number); }
+
+// What the child sends back through its error pipe when it could not become
+// the command processor; nothing arrives when the exec succeeded.
+struct StartFailure {
+  enum Step : int { TerminalSetUp = 1, Exec = 2 };
+  int step = 0;
+  int number = 0;  // errno
+};
+
+// The error of a failed start. A failed exec is the file error of the
+// program: 53 when there is no such program, 75 when there is one that cannot
+// be run (no permission to execute, a directory, not a program); anything
+// else is error 5.
+int startFailureError(const StartFailure& failure) {
+  if (failure.step != StartFailure::Exec) return error::IllegalFunctionCall;
+  return failure.number == ENOENT || failure.number == ENOTDIR ? error::FileNotFound : error::AccessDenied;
+}
 
 // The argument vector and environment of the child, built before the fork so
 // that the child only has to call execve. argv and envp point into the
@@ -102,18 +120,18 @@ ExecImage buildExecImage(const CommandProcessor& processor, std::string_view com
 }
 
 // The child tells the parent why it could not become the command processor.
-[[noreturn]] void reportStartFailure(int errorPipe) {
-  const int number = errno;
-  [[maybe_unused]] ssize_t written = ::write(errorPipe, &number, sizeof number);
+[[noreturn]] void reportStartFailure(int errorPipe, StartFailure::Step step) {
+  const StartFailure failure{step, errno};
+  [[maybe_unused]] ssize_t written = ::write(errorPipe, &failure, sizeof failure);
   _exit(127);
 }
 
 // Runs in the forked child only: nothing here may allocate or lock.
 [[noreturn]] void becomeCommandProcessor(int slave, int errorPipe, const ExecImage& image) {
-  if (login_tty(slave) < 0) reportStartFailure(errorPipe);
+  if (login_tty(slave) < 0) reportStartFailure(errorPipe, StartFailure::TerminalSetUp);
   // Only the terminal and the error pipe go on; the pipe closes itself at exec.
   if (errorPipe != 3) {
-    if (dup2(errorPipe, 3) < 0) reportStartFailure(errorPipe);
+    if (dup2(errorPipe, 3) < 0) reportStartFailure(errorPipe, StartFailure::TerminalSetUp);
     errorPipe = 3;
     fcntl(errorPipe, F_SETFD, FD_CLOEXEC);
   }
@@ -124,7 +142,7 @@ ExecImage buildExecImage(const CommandProcessor& processor, std::string_view com
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
   execve(image.argv[0], image.argv.data(), image.envp.data());
-  reportStartFailure(errorPipe);
+  reportStartFailure(errorPipe, StartFailure::Exec);
 }
 
 // Whether any process of the child's tree is on a processor or in an
@@ -197,13 +215,13 @@ class PseudoTerminalChild {
       throw BasicError(error::IllegalFunctionCall, std::string(Service) + ": cannot start " + image.arguments[0] +
                                                        " (" + image.origin + "): " + errnoText(forkError));
     }
-    const int execError = readExecError(errorPipe[0]);
+    const std::optional<StartFailure> failure = readStartFailure(errorPipe[0]);
     close(errorPipe[0]);
-    if (execError != 0) {
+    if (failure) {
       waitForEnd();
       closeMaster();
-      throw BasicError(error::IllegalFunctionCall, std::string(Service) + ": cannot start " + image.arguments[0] +
-                                                       " (" + image.origin + "): " + errnoText(execError));
+      throw BasicError(startFailureError(*failure), std::string(Service) + ": cannot start " + image.arguments[0] +
+                                                        " (" + image.origin + "): " + errnoText(failure->number));
     }
   }
 
@@ -276,12 +294,14 @@ class PseudoTerminalChild {
   void hangUpDescendants() { kill(-pid_, SIGHUP); }
 
  private:
-  static int readExecError(int pipe) {
-    int number = 0;
+  // Blocks until the child has exec'd (the pipe closes at exec) or said why not.
+  static std::optional<StartFailure> readStartFailure(int pipe) {
+    StartFailure failure;
     for (;;) {
-      const ssize_t count = ::read(pipe, &number, sizeof number);
+      const ssize_t count = ::read(pipe, &failure, sizeof failure);
       if (count < 0 && errno == EINTR) continue;
-      return count == static_cast<ssize_t>(sizeof number) ? number : 0;
+      if (count == static_cast<ssize_t>(sizeof failure)) return failure;
+      return std::nullopt;
     }
   }
 

@@ -8,8 +8,9 @@ namespace stabcrit::platform {
 
 class Machine;
 
-// Runs the command and waits for it to end. A missing COMSPEC falls back to
-// the bundled doscmd; a command processor that cannot be started is error 5.
+// Runs the command and waits for it to end. A COMSPEC that is missing or empty
+// falls back to the bundled doscmd; a command processor that cannot be started
+// is error 53 when there is no such program, 75 when it cannot be run.
 void runChildProgram(Machine& machine, std::string_view commandLine);
 
 }  // namespace stabcrit::platform

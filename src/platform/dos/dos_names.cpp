@@ -377,11 +377,13 @@ std::string dosDirectoryOf(const fs::path& hostDirectory) {
   for (const fs::path& component : absolute.relative_path()) {
     std::string host = component.string();
     if (host.empty()) continue;  // the trailing separator of a normalised path
-    // The real name where CP866 can carry it: an alias of a directory depends
-    // on its siblings, which may come and go between saving a path and going
-    // back to it.
+    // The real name where a DOS path can carry it: an alias of a directory
+    // depends on its siblings, which may come and go between saving a path
+    // and going back to it. A name that CP866 cannot spell, that holds a
+    // backslash, or that ends in a dot or a blank (which a DOS path drops)
+    // goes by its alias.
     std::string name = utf8ToCp866(host);
-    if (cp866TextToUtf8(name) != host || name.find('\\') != std::string::npos) {
+    if (cp866TextToUtf8(name) != host || name.find('\\') != std::string::npos || withoutTrailingDot(name) != name) {
       std::vector<std::string> hosts = hostNamesIn(parent);
       std::vector<std::string> dos = assignDosNames(hosts);
       auto it = std::find(hosts.begin(), hosts.end(), host);

@@ -103,8 +103,8 @@ std::optional<std::filesystem::path> targetFilePath(std::string_view dosName, co
 // The DOS form of a host directory as DOS reports the current directory: its
 // components from the root, joined by '\', without drive and leading
 // backslash ("" for the root). Each component is its real name in CP866 (an
-// alias only when CP866 cannot carry the name), so the path leads back to the
-// same directory however its siblings change.
+// alias only when a DOS path cannot carry the name), so the path leads back to
+// the same directory however its siblings change.
 std::string dosDirectoryOf(const std::filesystem::path& hostDirectory);
 
 // --- the program's data directory -------------------------------------------

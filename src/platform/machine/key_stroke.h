@@ -1,4 +1,6 @@
 #pragma once
+// Keystrokes as the PC keyboard gives them (character code and scan code), the
+// scan codes by name, and the other events a display reports.
 #include <cstdint>
 
 namespace stabcrit::platform {

@@ -90,6 +90,31 @@ bool writePng(const RgbImage& image, const std::string& path) {
   return false;
 }
 
+std::vector<std::uint8_t> encodePng(const RgbImage& image) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.rgb.size() != static_cast<std::size_t>(image.width) * image.height * 3) {
+    return {};
+  }
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(image.width);
+  png.height = static_cast<png_uint_32>(image.height);
+  png.format = PNG_FORMAT_RGB;
+  // The first call says how large the file is, the second writes it.
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.rgb.data(), 0, nullptr)) {
+    png_image_free(&png);
+    return {};
+  }
+  std::vector<std::uint8_t> bytes(size);
+  const bool written = png_image_write_to_memory(&png, bytes.data(), &size, 0, image.rgb.data(), 0, nullptr) != 0;
+  png_image_free(&png);
+  if (!written) return {};
+  bytes.resize(size);
+  return bytes;
+}
+
 bool readPng(const std::string& path, RgbImage& image) {
   png_image png;
   std::memset(&png, 0, sizeof png);

@@ -31,6 +31,8 @@ RgbImage renderGraphicsScreen(const GraphicsScreen& screen);
 // Writes the image as an 8-bit RGB PNG through a temporary file renamed over
 // `path`, so a failed write leaves what was there; false when it fails.
 bool writePng(const RgbImage& image, const std::string& path);
+// The image as the bytes of an 8-bit RGB PNG file; empty when it cannot be encoded.
+std::vector<std::uint8_t> encodePng(const RgbImage& image);
 // Reads an 8-bit RGB image back from a PNG file; false when it cannot.
 bool readPng(const std::string& path, RgbImage& image);
 

@@ -9,16 +9,19 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <stdexcept>
 #include <thread>
 
 #include "code_page/code_page.h"
+#include "platform/fatal_signals/fatal_signals.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/screen_picture.h"
 #include "platform/pictures/ega_palette.h"
@@ -259,7 +262,9 @@ class TerminalDisplay : public Display {
   void takeSize();
   void suspend(const Machine& machine);
   void saveScreenshot(const Machine& machine);
+  std::string giveBackBytes(TerminalWriter& writer, int cursorRow) const;
   void restoreTerminal(int cursorRow);
+  void prepareFatalRestore();
   void giveBack(const Machine* machine);
 
   bool opened_ = false;
@@ -268,6 +273,7 @@ class TerminalDisplay : public Display {
   FILE* nullOutput_ = nullptr;
   SCREEN* screen_ = nullptr;
   std::unique_ptr<TerminalSignals> signals_;
+  std::unique_ptr<FatalSignalGuard> fatalSignals_;
   std::unique_ptr<TerminalWriter> writer_;
   std::unique_ptr<GraphicsPresenter> graphics_;
   std::string keypadOn_;
@@ -308,6 +314,9 @@ bool TerminalDisplay::open(std::string& problem) {
   TerminalCharset charset = useTerminalCharsetOfLocale();
   // Our handlers first: ncurses then leaves these signals alone.
   signals_ = std::make_unique<TerminalSignals>();
+  // Every other signal that ends the process gives the terminal back on its way.
+  fatalSignals_ = std::make_unique<FatalSignalGuard>(STDOUT_FILENO, STDIN_FILENO, saved_,
+                                                     std::initializer_list<int>{SIGINT, SIGTERM, SIGHUP});
   enterRawMode();
   opened_ = true;
   const TerminalAnswers answers = queryTerminal();
@@ -355,6 +364,7 @@ bool TerminalDisplay::open(std::string& problem) {
     start += "\x1b[" + std::to_string(size_.rows) + ";1H" + std::string(static_cast<std::size_t>(size_.rows), '\n');
   writeAll(STDOUT_FILENO, start);
   writer_->invalidate();
+  prepareFatalRestore();
   return true;
 }
 
@@ -496,6 +506,7 @@ void TerminalDisplay::takeSize() {
   size_.cellHeight = cellHeight;
   // A resized terminal has moved or dropped what it showed: paint it all anew.
   writer_->invalidate();
+  prepareFatalRestore();
   graphics_->forgetPicture();  // sent again at the new size, or erased if text is shown now
   pending_ = true;
   lastFlush_ = {};
@@ -515,32 +526,47 @@ void TerminalDisplay::saveScreenshot(const Machine& machine) {
 }
 
 // Colours back to the terminal's own, the area around the 80 x 25 screen
-// cleared, the cursor normal and below the screen, keypad mode and the
-// terminal's settings as they were.
-void TerminalDisplay::restoreTerminal(int cursorRow) {
+// cleared, the cursor normal and below the screen, keypad mode off. `writer`
+// is what is known of the terminal's cursor (a fresh one knows nothing).
+std::string TerminalDisplay::giveBackBytes(TerminalWriter& writer, int cursorRow) const {
   std::string out;
-  writer_->resetColours(out);
+  writer.resetColours(out);
   if (size_.columns > NeededColumns) {
     for (int row = 0; row < std::min(size_.rows, NeededRows); ++row) {
-      writer_->moveTo(row, NeededColumns, out);
+      writer.moveTo(row, NeededColumns, out);
       out += "\x1b[K";
     }
   }
   if (size_.rows > NeededRows) {
-    writer_->moveTo(NeededRows, 0, out);
+    writer.moveTo(NeededRows, 0, out);
     out += "\x1b[J";
   } else if (cursorRow < size_.rows) {
-    writer_->moveTo(cursorRow, 0, out);  // the line under the machine's cursor, as DOS went on
+    writer.moveTo(cursorRow, 0, out);  // the line under the machine's cursor, as DOS went on
   } else {
-    writer_->moveTo(size_.rows - 1, 0, out);
+    writer.moveTo(size_.rows - 1, 0, out);
     out += "\r\n";
   }
   out += cursorDefaultShape_;
   out += cursorNormal_.empty() ? std::string("\x1b[?25h") : cursorNormal_;
   out += keypadOff_;
-  writeAll(STDOUT_FILENO, out);
+  return out;
+}
+
+// The bytes above and the terminal's settings as they were.
+void TerminalDisplay::restoreTerminal(int cursorRow) {
+  writeAll(STDOUT_FILENO, giveBackBytes(*writer_, cursorRow));
   writer_->invalidate();
   tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_);
+}
+
+// What a fatal signal writes, made now because its handler can make nothing:
+// the same with the cursor below the screen (where the machine's cursor is
+// by then is not known), after a CAN that cuts short any escape sequence the
+// signal interrupted. They are made in the terminal's own character set, as
+// everything else it is sent.
+void TerminalDisplay::prepareFatalRestore() {
+  TerminalWriter unknown(writer_->depth(), {}, writer_->charset());
+  fatalSignals_->setRestoreBytes("\x18" + giveBackBytes(unknown, NeededRows));
 }
 
 void TerminalDisplay::giveBack(const Machine* machine) {
@@ -560,6 +586,7 @@ void TerminalDisplay::giveBack(const Machine* machine) {
   if (nullOutput_) std::fclose(nullOutput_);
   nullOutput_ = nullptr;
   signals_.reset();
+  fatalSignals_.reset();
 }
 
 }  // namespace

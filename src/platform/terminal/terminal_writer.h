@@ -73,6 +73,7 @@ class TerminalWriter {
                           TerminalCharset charset = TerminalCharset::utf8());
 
   ColourDepth depth() const { return depth_; }
+  const TerminalCharset& charset() const { return charset_; }
 
   // Appends to `out` the bytes that turn what the terminal shows into `frame`
   // and takes `frame` as shown. A frame of another size than the last one

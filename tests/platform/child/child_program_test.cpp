@@ -209,28 +209,41 @@ TEST_F(ChildProgram, EndingWhileAChildWaitsLeavesNoChildBehind) {
   }
 }
 
-TEST_F(ChildProgram, ACommandProcessorThatCannotBeStartedIsError5) {
+TEST_F(ChildProgram, ACommandProcessorThatCannotBeStartedIsTheFileErrorOfTheStart) {
   const std::string notExecutable = ::testing::TempDir() + "/child_program_plain_file." + std::to_string(getpid());
   std::ofstream(notExecutable) << "not a program\n";
   chmod(notExecutable.c_str(), 0644);
-  for (const std::string& target : {std::string("/nonexistent/command.com"), notExecutable, ::testing::TempDir()}) {
-    ComspecOverride broken(target);
+  const struct {
+    std::string comspec;
+    int error;
+  } cases[] = {
+      {"/nonexistent/command.com", 53},  {::testing::TempDir() + "/no-such-directory/doscmd", 53},
+      {notExecutable + "/doscmd", 53},  // a path through a plain file
+      {"no-such-command-processor", 53}, {notExecutable, 75},
+      {::testing::TempDir(), 75},
+  };
+  for (const auto& c : cases) {
+    ComspecOverride broken(c.comspec);
     try {
       run("erase DATA");
-      ADD_FAILURE() << target << ": started";
+      ADD_FAILURE() << c.comspec << ": started";
     } catch (const BasicError& e) {
-      EXPECT_EQ(e.number(), 5) << target;
-      EXPECT_NE(std::string(e.what()).find(target), std::string::npos) << e.what();
+      EXPECT_EQ(e.number(), c.error) << c.comspec << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.comspec), std::string::npos) << e.what();
     }
   }
+  std::remove(notExecutable.c_str());
 }
 
-TEST_F(ChildProgram, WithoutComspecTheBundledDoscmdRunsTheCommand) {
+TEST_F(ChildProgram, WithoutComspecOrWithAnEmptyOneTheBundledDoscmdRunsTheCommand) {
   const std::string bundled = std::string(STABCRIT_BUILD_BIN_DIR) + "/doscmd";
   if (access(bundled.c_str(), X_OK) != 0) GTEST_SKIP() << "doscmd is not built beside the tests";
-  ComspecOverride none(std::nullopt);
-  run("nosuchprogram");
-  EXPECT_EQ(h.rowText(1, 1, 25), "Bad command or file name ");
+  for (const std::optional<std::string>& comspec : {std::optional<std::string>(), std::optional<std::string>("")}) {
+    ComspecOverride none(comspec);
+    machine.cls();
+    run("nosuchprogram");
+    EXPECT_EQ(h.rowText(1, 1, 25), "Bad command or file name ") << (comspec ? "empty" : "unset");
+  }
 }
 
 }  // namespace

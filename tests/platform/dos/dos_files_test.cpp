@@ -282,6 +282,10 @@ TEST_F(DosFilesTest, ChangeDirectoryTakesDosPathsWithDriveAndBackslashes) {
   EXPECT_EQ(errorOf([&] { files.changeDirectory("C:\\no\\such\\place"); }), error::PathNotFound);
   EXPECT_EQ(errorOf([&] { files.changeDirectory("A:\\"); }), error::PathNotFound);
   EXPECT_EQ(fs::current_path(), target);
+  files.changeDirectory("..   ");  // trailing blanks are padding
+  EXPECT_EQ(fs::current_path(), target.parent_path());
+  EXPECT_EQ(errorOf([&] { files.changeDirectory("   "); }), error::PathNotFound) << "blanks name no directory";
+  EXPECT_EQ(fs::current_path(), target.parent_path());
 }
 
 }  // namespace

@@ -228,6 +228,31 @@ TEST(DosNamesOnHost, ANewFileGetsTheNameAsWrittenWithoutTheTrailingDot) {
   EXPECT_EQ(newFilePath("", dir.path), std::nullopt);
 }
 
+// DOS pads names with blanks: trailing blanks of a name or of a directory
+// part are not part of it, and a name of blanks only names no file.
+TEST(DosNamesOnHost, TrailingBlanksArePaddingInEveryPartOfAPath) {
+  TempDirectory dir;
+  fs::create_directory(dir.path / "SUB");
+  const fs::path dat = dir.touch("DAT");
+  const fs::path inSub = dir.touch("SUB/DAT");
+  struct Case {
+    const char* dosName;
+    std::optional<fs::path> found;    // resolveDosName
+    std::optional<fs::path> written;  // targetFilePath
+  } cases[] = {
+      {"DAT   ", dat, dat},
+      {"SUB   \\DAT", inSub, inSub},
+      {"SUB\\DAT  ", inSub, inSub},
+      {"NEW.DAT  ", std::nullopt, dir.path / "NEW.DAT"},
+      {"SUB  \\NEW.DAT", std::nullopt, dir.path / "SUB" / "NEW.DAT"},
+      {"SUB\\   ", dir.path / "SUB", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(resolveDosName(c.dosName, dir.path), c.found) << '"' << c.dosName << '"';
+    EXPECT_EQ(targetFilePath(c.dosName, dir.path), c.written) << '"' << c.dosName << '"';
+  }
+}
+
 TEST(DosNamesOnHost, AWriteGoesToTheExistingFileOfThatName) {
   TempDirectory dir;
   fs::path data = dir.touch("data");
@@ -300,6 +325,34 @@ TEST(DosNamesOnHost, TheDosFormOfADirectoryLeadsBackToItWhateverItsSiblings) {
   EXPECT_EQ(fs::canonical(*back), deep);
   EXPECT_EQ(dosDirectoryOf("/"), "");
   EXPECT_EQ(resolveDosDirectory("D:\\"), std::nullopt);  // the host has only drive C
+}
+
+// Every name a Linux directory may have: the DOS form either carries it as it
+// stands or, where a DOS path would lose or misread it, gives the alias, and
+// both lead back to that very directory, beside siblings that differ only in
+// what a DOS path drops.
+TEST(DosNamesOnHost, EveryDirectoryNameLeadsBackToItsDirectory) {
+  struct Case {
+    std::string host;
+    bool carriedAsIs;
+  } cases[] = {
+      {"Рабочий стол", true},    {"my functions", true}, {" leading blank", true},
+      {"it's \"quoted\"", true}, {"a;b,c=d+e", true},    {std::string(200, 'x'), true},
+      {"a.b.c", true},           {"dir", true},          {"dir ", false},
+      {"dir.", false},           {"trail.. ", false},    {"...", false},
+      {"back\\slash", false},    {"日本語", false},      {"bad\xff_utf8", false},
+  };
+  TempDirectory dir;
+  for (const Case& c : cases) fs::create_directory(dir.path / c.host);
+  for (const Case& c : cases) {
+    const fs::path host = dir.path / c.host;
+    const std::string dos = dosDirectoryOf(host);
+    const std::string last = dos.substr(dos.rfind('\\') + 1);
+    EXPECT_EQ(last == utf8ToCp866(c.host), c.carriedAsIs) << c.host << " as " << last;
+    auto back = resolveDosDirectory("C:\\" + dos + '\0' + std::string(10, ' '));
+    ASSERT_TRUE(back) << c.host;
+    EXPECT_EQ(fs::canonical(*back), host) << c.host;
+  }
 }
 
 TEST(DosNamesOnHost, ADirectoryPathIsReadUpToItsNul) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 #include <sstream>
+#include <vector>
 
 #include "platform/pictures/ega_palette.h"
 
@@ -247,55 +248,84 @@ TEST(TerminalWriter, SendsNothingWhenNothingChanged) {
   EXPECT_EQ(out, "");
 }
 
-TEST(TerminalWriter, OneChangedCharacterInTheCurrentColoursIsAMoveAndTheCharacter) {
-  TerminalWriter writer(ColourDepth::TrueColour);
-  CellGrid grid(25, 80, TerminalCell{U' ', 14, 1, false});
-  std::string out;
-  writer.update(frameOf(grid), out);
-  grid.at(10, 20).ch = U'Ж';
-  out.clear();
-  writer.update(frameOf(grid), out);
-  EXPECT_EQ(out, "\x1b[11;21H\xD0\x96");
+// What one update sends after the first paint: each step changes some cells
+// of a uniform screen (the cursor hidden) and gives the bytes it must cost.
+struct CellChange {
+  int row;
+  int column;
+  TerminalCell cell;
+};
+struct UpdateStep {
+  std::vector<CellChange> changes;
+  std::string bytes;
+};
+struct UpdateCase {
+  const char* what;
+  ColourDepth depth;
+  TerminalCell fill;
+  std::vector<UpdateStep> steps;
+};
+
+TEST(TerminalWriter, EachUpdateSendsOnlyWhatItMust) {
+  const UpdateCase cases[] = {
+      {"one changed character in the current colours is a move and the character",
+       ColourDepth::TrueColour,
+       {U' ', 14, 1, false},
+       {{{{10, 20, {U'Ж', 14, 1, false}}}, "\x1b[11;21H\xD0\x96"}}},
+      {"a colour change sends only the parameter that changed (red: ANSI 31, brown background: 43)",
+       ColourDepth::Ansi16,
+       {U' ', 14, 1, false},
+       {{{{0, 5, {U' ', 4, 1, false}}, {0, 6, {U' ', 4, 6, false}}}, "\x1b[1;6H\x1b[31m \x1b[43m "}}},
+      {"a short unchanged gap is written over instead of moving the cursor",
+       ColourDepth::Ansi16,
+       {U'.', 7, 0, false},
+       {{{{2, 10, {U'a', 7, 0, false}}, {2, 12, {U'b', 7, 0, false}}}, "\x1b[3;11Ha.b"}}},
+      {"blink is SGR 5 and ends with SGR 25; the cursor stood after that cell",
+       ColourDepth::Ansi16,
+       {U'x', 7, 0, false},
+       {{{{0, 0, {U'x', 7, 0, true}}}, "\x1b[H\x1b[5mx"}, {{{0, 0, {U'x', 7, 0, false}}}, "\r\x1b[25mx"}}},
+      // After the last column the terminal waits to wrap: a relative move from
+      // there lands one cell off on some terminals, so the next move is absolute.
+      {"after the last column the next move on that row is absolute",
+       ColourDepth::Ansi16,
+       {U'.', 7, 0, false},
+       {{{{5, 79, {U'a', 7, 0, false}}}, "\x1b[6;80Ha"}, {{{5, 70, {U'b', 7, 0, false}}}, "\x1b[6;71Hb"}}},
+  };
+  for (const UpdateCase& c : cases) {
+    TerminalWriter writer(c.depth);
+    CellGrid grid(25, 80, c.fill);
+    std::string out;
+    writer.update(frameOf(grid), out);
+    for (std::size_t step = 0; step < c.steps.size(); ++step) {
+      for (const CellChange& change : c.steps[step].changes) grid.at(change.row, change.column) = change.cell;
+      out.clear();
+      writer.update(frameOf(grid), out);
+      EXPECT_EQ(out, c.steps[step].bytes) << c.what << ", step " << step + 1;
+    }
+  }
 }
 
-TEST(TerminalWriter, AColourChangeSendsOnlyTheParameterThatChanged) {
-  TerminalWriter writer(ColourDepth::Ansi16);
-  CellGrid grid(25, 80, TerminalCell{U' ', 14, 1, false});
-  std::string out;
-  writer.update(frameOf(grid), out);
-  grid.at(0, 5).foreground = 4;  // red: ANSI 31
-  grid.at(0, 6).background = 6;  // brown background: ANSI 43
-  grid.at(0, 6).foreground = 4;
-  out.clear();
-  writer.update(frameOf(grid), out);
-  EXPECT_EQ(out, "\x1b[1;6H\x1b[31m \x1b[43m ");
-}
-
-TEST(TerminalWriter, AShortUnchangedGapIsWrittenOverInsteadOfMovingTheCursor) {
+// The same on a terminal: the cursor placed on a row just written to its last
+// column stands where it was wanted, and so does the next cell written there.
+TEST(TerminalWriter, AfterTheLastColumnTheCursorAndTheNextCellLandWhereWanted) {
+  EmulatedTerminal term(25, 80);
   TerminalWriter writer(ColourDepth::Ansi16);
   CellGrid grid(25, 80, TerminalCell{U'.', 7, 0, false});
   std::string out;
   writer.update(frameOf(grid), out);
-  grid.at(2, 10).ch = U'a';
-  grid.at(2, 12).ch = U'b';
-  out.clear();
-  writer.update(frameOf(grid), out);
-  EXPECT_EQ(out, "\x1b[3;11Ha.b");
-}
+  grid.at(5, 79).ch = U'a';
+  writer.update(frameOf(grid, TerminalCursor{true, 5, 70, CursorShape::Underline}), out);
+  term.feed(out);
+  EXPECT_EQ(term.cursor().row, 5);
+  EXPECT_EQ(term.cursor().col, 70);
 
-TEST(TerminalWriter, BlinkIsSgr5AndEndsWithSgr25) {
-  TerminalWriter writer(ColourDepth::Ansi16);
-  CellGrid grid(25, 80, TerminalCell{U'x', 7, 0, false});
-  std::string out;
-  writer.update(frameOf(grid), out);
-  grid.at(0, 0).blink = true;
+  grid.at(7, 79).ch = U'b';
   out.clear();
+  writer.update(frameOf(grid), out);  // the cursor hidden: nothing moves it back
+  grid.at(7, 60).ch = U'c';
   writer.update(frameOf(grid), out);
-  EXPECT_EQ(out, "\x1b[H\x1b[5mx");
-  grid.at(0, 0).blink = false;
-  out.clear();
-  writer.update(frameOf(grid), out);
-  EXPECT_EQ(out, "\r\x1b[25mx");  // the cursor stood after that cell
+  term.feed(out);
+  expectShows(term, grid, ColourDepth::Ansi16, "after the last column");
 }
 
 TEST(TerminalWriter, CellsUnderAPictureAreLeftAloneAndRepaintedAfterwards) {
