@@ -104,7 +104,10 @@ Environment:
                         its absolute directories count (see doscmd --help)
   TERM, COLORTERM       the terminal's kind and whether it takes 24-bit colour
   LC_ALL, LC_CTYPE, LANG
-                        the locale (the screen is written in UTF-8)
+                        the locale, whose character set the terminal is taken
+                        to speak: UTF-8, or a single-byte set such as KOI8-R,
+                        CP1251, ISO-8859-5 or CP866 (frames the set lacks are
+                        drawn with + - | =); C and POSIX mean UTF-8
   TMUX, TERM_PROGRAM, KITTY_WINDOW_ID
                         hints at what graphics the terminal can show
 )";

@@ -62,14 +62,16 @@ check "row 25 is the last row of the screen" line_shows 25 "Строка 25"
 keys Up; keys F1; keys Enter; keys BSpace; keys Tab; keys Home; keys DC; keys F11; keys C-Left
 typed "жЯ"
 check "keys arrive as PC keystrokes" wait_for "Клавиши: [0/72][0/59][13][8][9][0/71][0/83][0/133][0/115][166][159]"
+keys KP8 KP2 KP+ KP- KP0 KP. KP* KP/ KPEnter
+check "the keypad gives its digits and signs, as with Num Lock on" wait_for "[56][50][43][45][48][46][42][47][13]"
 
 # The display writes the screenshot as it reads F12, before the Up after it
 # reaches the program; the Up shows right after the last key, not after F12.
 keys F12 Up
-check "F12 is not passed to the program" wait_for "[166][159][0/72]"
+check "F12 is not passed to the program" wait_for "[47][13][0/72]"
 check "F12 saves a PNG screenshot under the first free name" is_png "$work/stabcrit-0001.png"
 keys F12 Up
-check "the second F12 is not passed either" wait_for "[159][0/72][0/72]"
+check "the second F12 is not passed either" wait_for "[13][0/72][0/72]"
 check "a second F12 takes the next number" is_png "$work/stabcrit-0002.png"
 # An archive unpacked here may hold a link under the name of F12's temporary:
 # the screenshot goes to a file of its own and what the link points to stays.
@@ -156,6 +158,17 @@ if [ -n "$program" ] && [ -x "$program" ]; then
   new_pane
   start_program "$program"
   check "stabcrit shows the Function menu" wait_for "МЕНЮ Функция"
+  # The bar is blue on light grey inside the menu's frame.
+  bar_on() { pane -e | grep -qP -- "║\e\[34m\e\[47m +$1"; }
+  check "the bar starts on item 6" eventually bar_on "В А Ш А"
+  keys KP2
+  check "keypad 2 moves the bar down" eventually bar_on "ЧИТАТЬ ИЗ ФАЙЛА"
+  keys KP8
+  check "keypad 8 moves it up" eventually bar_on "В А Ш А"
+  keys KP+ KP+
+  check "keypad plus moves it down" eventually bar_on "ЗАПИСАТЬ В ФАЙЛ"
+  keys KP-
+  check "keypad minus moves it up" eventually bar_on "ЧИТАТЬ ИЗ ФАЙЛА"
   keys Escape
   check "Esc ends the work" ended_with 0
   check "the terminal is given back" terminal_given_back

@@ -53,6 +53,15 @@ wait_for() {
     sleep 0.1
   done
 }
+# Runs COMMAND... until it succeeds (10 s at most).
+eventually() {
+  local tries=0
+  until "$@"; do
+    tries=$((tries + 1))
+    [ "$tries" -gt 100 ] && return 1
+    sleep 0.1
+  done
+}
 # Waits until FILE exists and is not empty (10 s at most).
 wait_for_file() {
   local tries=0

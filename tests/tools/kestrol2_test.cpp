@@ -43,7 +43,7 @@ namespace scan = stabcrit::platform::scan;
 const std::string Editor = std::string(STABCRIT_BUILD_BIN_DIR) + "/kestrol2";
 
 // Screen rows of the editor, 1-based as on the machine.
-constexpr int FieldRow = 4, CaretRow = 5, MessageRow = 6, FileMessageRow = 9;
+constexpr int FieldRow = 4, CaretRow = 5, MessageRow = 6, StatusRow = 8, FileMessageRow = 9;
 constexpr int FieldColumn = 2;  // first column of the text in the field
 
 const KeyStroke Enter = ordinaryKey(13), Esc = ordinaryKey(27), Backspace = ordinaryKey(8);
@@ -275,8 +275,19 @@ TEST_F(Kestrol2, ShowsWhereTheTranslatedFunctionIsWrongUnderTheTypedText) {
 
 TEST_F(Kestrol2, ACorrectFunctionShowsNoError) {
   auto session = start();
-  session->type("F1(x)*(F2(x)/18+H1(sqr(1/2.5)*x)/54)-F4(x)^2/36");
-  EXPECT_TRUE(session->waitForText(MessageRow, "Ошибок нет")) << session->rowText(MessageRow);
+  const std::string typed = "F1(x)*(F2(x)/18+H1(sqr(1/2.5)*x)/54)-F4(x)^2/36";
+  session->type(typed.c_str());
+  // The editor redraws after every key, and shorter texts on the way are
+  // correct too ("F1(x)") or wrong with a caret ("F1(x)*"); a redraw may come
+  // in several reads. The whole text is in once the status line counts all of
+  // it, which the editor writes below the caret and the check.
+  const std::string length = "длина " + std::to_string(typed.size()) + " ";
+  EXPECT_TRUE(session->waitFor([&] {
+    return session->rowText(StatusRow).find(length) != std::string::npos &&
+           session->rowText(MessageRow).find("Ошибок нет") != std::string::npos;
+  })) << session->rowText(MessageRow)
+      << "\n"
+      << session->rowText(StatusRow);
   EXPECT_EQ(session->rowText(CaretRow), std::string(80, ' '));
   session->press(Esc);
   expectNormalEnd(*session);

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <numeric>
-#include <set>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "code_page/code_page.h"
 #include "platform/dos/program_lookup.h"
@@ -46,6 +48,56 @@ std::string cp866OrUnderscore(std::string_view hostName) {
   return out;
 }
 
+// An alias is a stem of the host name, '~', a number and the extension; the
+// stem is cut to leave room for the number, so it is kept at its longest.
+struct AliasParts {
+  std::string stem;  // at most 6 characters, upper case
+  std::string extension;
+};
+
+constexpr std::size_t LongestStem = 6;
+
+AliasParts aliasPartsOf(std::string_view hostName) {
+  std::string name = cp866OrUnderscore(hostName);
+  name.erase(0, name.find_first_not_of('.'));
+  std::size_t dot = name.rfind('.');
+  std::string base = name.substr(0, dot);
+  std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+  auto clean = [](const std::string& part, std::size_t width) {
+    std::string out;
+    for (char c : part) {
+      if (out.size() == width) break;
+      if (c == ' ' || c == '.') continue;
+      out += forbiddenInName(static_cast<std::uint8_t>(c)) ? '_' : c;
+    }
+    return dosUpperCase(out);
+  };
+  return AliasParts{clean(base, LongestStem), clean(ext, 3)};
+}
+
+// Eight characters at most before the dot: the stem gives way to the number.
+std::size_t stemWidth(std::size_t suffixLength) { return suffixLength < 8 ? 8 - suffixLength : 1; }
+
+std::string aliasOf(const AliasParts& parts, int n) {
+  std::string suffix = "~" + std::to_string(n);
+  std::string stem = parts.stem.substr(0, stemWidth(suffix.size()));
+  if (stem.empty()) stem = "_";
+  return stem + suffix + (parts.extension.empty() ? "" : "." + parts.extension);
+}
+
+// The numbers of one count of digits give every name whose stem agrees in
+// the characters they leave room for the same aliases.
+std::string aliasFamily(const AliasParts& parts, int digits) {
+  const std::size_t width = stemWidth(1 + static_cast<std::size_t>(digits));
+  return parts.stem.substr(0, width) + '\0' + parts.extension + '\0' + std::to_string(digits);
+}
+
+int lowestOfDigits(int digits) {
+  int n = 1;
+  for (int d = 1; d < digits; ++d) n *= 10;
+  return n;
+}
+
 // The 11 characters of a name or pattern as a DOS directory entry holds them.
 std::string fcbLayout(std::string_view name) {
   std::string out(11, ' ');
@@ -78,6 +130,12 @@ std::vector<std::string> hostNamesIn(const fs::path& directory) {
   return names;
 }
 
+// The directory has an entry of that name, whatever it is (a dangling link too).
+bool hasEntry(const fs::path& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
 bool isDirectory(const fs::path& path) {
   std::error_code ec;
   return fs::is_directory(path, ec);
@@ -92,9 +150,12 @@ std::optional<fs::path> resolveComponent(const fs::path& directory, std::string_
   }
   std::string name = withoutTrailingDot(component);
   if (name.empty() || hasWildcard(name)) return std::nullopt;
-  std::vector<std::string> hosts = hostNamesIn(directory);
   std::string wanted = dosUpperCase(name);
   std::string wantedHost = cp866TextToUtf8(name);
+  // A name spelled as on disk, the usual case, needs no listing of the directory.
+  if (fs::path exact = join(directory, wantedHost); hasEntry(exact) && (!mustBeDirectory || isDirectory(exact)))
+    return exact;
+  std::vector<std::string> hosts = hostNamesIn(directory);
 
   auto accept = [&](std::size_t i) -> std::optional<fs::path> {
     fs::path p = join(directory, hosts[i]);
@@ -107,7 +168,6 @@ std::optional<fs::path> resolveComponent(const fs::path& directory, std::string_
         if (auto p = accept(i)) return p;
     return std::nullopt;
   };
-  if (auto p = firstWhere([&](std::size_t i) { return hosts[i] == wantedHost; })) return p;
   std::vector<std::string> dos = assignDosNames(hosts);
   if (auto p = firstWhere([&](std::size_t i) { return dos[i] == wanted; })) return p;
   return firstWhere([&](std::size_t i) { return dosUpperCase(cp866OrUnderscore(hosts[i])) == wanted; });
@@ -183,27 +243,7 @@ std::optional<std::string> validShortName(std::string_view hostName) {
   return dosUpperCase(*name);
 }
 
-std::string aliasName(std::string_view hostName, int n) {
-  std::string name = cp866OrUnderscore(hostName);
-  name.erase(0, name.find_first_not_of('.'));
-  std::size_t dot = name.rfind('.');
-  std::string base = name.substr(0, dot);
-  std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
-  auto clean = [](const std::string& part, std::size_t width) {
-    std::string out;
-    for (char c : part) {
-      if (out.size() == width) break;
-      if (c == ' ' || c == '.') continue;
-      out += forbiddenInName(static_cast<std::uint8_t>(c)) ? '_' : c;
-    }
-    return dosUpperCase(out);
-  };
-  std::string suffix = "~" + std::to_string(n);
-  base = clean(base, suffix.size() < 8 ? 8 - suffix.size() : 1);
-  if (base.empty()) base = "_";
-  ext = clean(ext, 3);
-  return base + suffix + (ext.empty() ? "" : "." + ext);
-}
+std::string aliasName(std::string_view hostName, int n) { return aliasOf(aliasPartsOf(hostName), n); }
 
 std::vector<std::string> assignDosNames(const std::vector<std::string>& hostNames) {
   std::vector<std::size_t> order(hostNames.size());
@@ -211,19 +251,31 @@ std::vector<std::string> assignDosNames(const std::vector<std::string>& hostName
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return hostNames[a] < hostNames[b]; });
 
   std::vector<std::string> dos(hostNames.size());
-  std::set<std::string> taken;
+  std::unordered_set<std::string> taken;
   std::vector<std::size_t> needAlias;
   for (std::size_t i : order) {
     auto shortName = validShortName(hostNames[i]);
     if (shortName && taken.insert(*shortName).second) dos[i] = *shortName;
     else needAlias.push_back(i);
   }
+  // Each alias is the smallest number whose alias is free. The aliases of
+  // one count of digits form a family shared by every name with the same
+  // shortened stem and extension; as names are only ever taken, the first
+  // free number of a family never goes down, so each family remembers where
+  // its search stopped and no number is tried twice.
+  std::unordered_map<std::string, int> firstUntried;
   for (std::size_t i : needAlias) {
-    for (int n = 1;; ++n) {
-      std::string alias = aliasName(hostNames[i], n);
-      if (taken.insert(alias).second) {
-        dos[i] = alias;
-        break;
+    const AliasParts parts = aliasPartsOf(hostNames[i]);
+    for (int digits = 1; dos[i].empty(); ++digits) {
+      const int last = digits >= 10 ? std::numeric_limits<int>::max() : lowestOfDigits(digits + 1) - 1;
+      int& n = firstUntried.try_emplace(aliasFamily(parts, digits), lowestOfDigits(digits)).first->second;
+      for (; n <= last; ++n) {
+        std::string alias = aliasOf(parts, n);
+        if (taken.insert(alias).second) {
+          dos[i] = std::move(alias);
+          ++n;
+          break;
+        }
       }
     }
   }

@@ -18,9 +18,11 @@ class Display {
   // display may skip frames (at most one flush per boundary, about 60 a second).
   virtual void present(const Machine& machine) = 0;
 
-  // Waits at most timeoutMs for input and returns what arrived (possibly
-  // nothing). `wantsKey` is true when the program is looking for a key and its
-  // queue is empty: the headless display hands out a scripted key only then.
+  // Waits at most timeoutMs (WaitForever: until something arrives) for input
+  // and returns what arrived (possibly nothing). `wantsKey` is true when the
+  // program is looking for a key and its queue is empty: the headless display
+  // hands out a scripted key only then.
+  static constexpr int WaitForever = -1;
   virtual std::vector<InputEvent> waitInput(const Machine& machine, int timeoutMs, bool wantsKey) = 0;
 
   // A file descriptor that becomes readable when input arrives, for loops that

@@ -276,10 +276,13 @@ bool Machine::keyAvailable() {
   return !keys_.empty();
 }
 
+// Nothing but input can end the wait (a Ctrl+Break, a hang-up and a trapped
+// key arrive as input too), so the display waits without a timeout and the
+// idle program is not woken.
 void Machine::waitUntilKeyAvailable() {
   while (keys_.empty()) {
     checkBreak();
-    idle(1000, true);
+    idle(Display::WaitForever, true);
   }
 }
 

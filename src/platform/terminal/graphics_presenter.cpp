@@ -8,6 +8,7 @@
 #include "code_page/code_page.h"
 #include "platform/pictures/ega_palette.h"
 #include "platform/pictures/graphics_screen.h"
+#include "platform/terminal/kitty_encoder.h"
 #include "platform/terminal/sixel_encoder.h"
 
 extern char** environ;
@@ -231,7 +232,6 @@ struct GraphicsPresenter::Chafa {
   ChafaSymbolMap* symbols = nullptr;
   ChafaCanvasConfig* mosaicConfig = nullptr;
   ChafaCanvas* mosaicCanvas = nullptr;
-  ChafaTermInfo* termInfo = nullptr;
 
   Chafa() {
     symbols = chafa_symbol_map_new();
@@ -244,44 +244,14 @@ struct GraphicsPresenter::Chafa {
     chafa_canvas_config_set_preprocessing_enabled(mosaicConfig, FALSE);
     chafa_canvas_config_set_dither_mode(mosaicConfig, CHAFA_DITHER_MODE_NONE);
     mosaicCanvas = chafa_canvas_new(mosaicConfig);
-
-    ChafaTermDb* db = chafa_term_db_get_default();
-    termInfo = chafa_term_db_detect(db, environ);
-    ChafaTermInfo* fallback = chafa_term_db_get_fallback_info(db);
-    chafa_term_info_supplement(termInfo, fallback);
-    chafa_term_info_unref(fallback);
-    // The picture must not move the cursor (C=1: a picture on the bottom row
-    // would scroll the terminal) and the terminal must not answer (q=2: the
-    // answer would arrive as typed keys).
-    chafa_term_info_set_seq(termInfo, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1,
-                            "\x1b_Ga=T,f=%1,s=%2,v=%3,c=%4,r=%5,C=1,q=2,m=1\x1b\\", nullptr);
   }
   ~Chafa() {
     chafa_canvas_unref(mosaicCanvas);
     chafa_canvas_config_unref(mosaicConfig);
     chafa_symbol_map_unref(symbols);
-    chafa_term_info_unref(termInfo);
   }
   Chafa(const Chafa&) = delete;
   Chafa& operator=(const Chafa&) = delete;
-
-  std::string kittyPicture(const std::vector<std::uint8_t>& rgba, int width, int height, int rows, int cellWidth,
-                           int cellHeight) {
-    ChafaCanvasConfig* config = chafa_canvas_config_new();
-    chafa_canvas_config_set_geometry(config, ScreenColumns, rows);
-    chafa_canvas_config_set_cell_geometry(config, cellWidth, cellHeight);
-    chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_KITTY);
-    chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
-    chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
-    ChafaCanvas* canvas = chafa_canvas_new(config);
-    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), width, height, width * 4);
-    GString* printed = chafa_canvas_print(canvas, termInfo);
-    std::string bytes(printed->str, printed->len);
-    g_string_free(printed, TRUE);
-    chafa_canvas_unref(canvas);
-    chafa_canvas_config_unref(config);
-    return bytes;
-  }
 };
 
 // --- the presenter -----------------------------------------------------------------------
@@ -387,7 +357,7 @@ std::string GraphicsPresenter::encodePicture(const GraphicsScreen& screen, int r
   }
   // Kitty: the previous picture is deleted (with its data) before the next.
   std::string bytes = kittyPictureShown_ ? "\x1b_Ga=d,d=A,q=2\x1b\\" : "";
-  bytes += chafa_->kittyPicture(rgbaOf(scaled, colours), scaled.width, scaled.height, rows, cellWidth_, cellHeight_);
+  bytes += encodeKitty(scaled, colours, ScreenColumns, rows);
   kittyPictureShown_ = true;
   return choice_.tmuxPassthrough ? wrapEachSequence(bytes) : bytes;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // How the terminal display shows the graphics screens: as pixels where the
-// terminal can show them (sixel by our own encoder, kitty graphics through
-// libchafa), otherwise as a mosaic of block characters from libchafa's symbol
-// mode with the text printed on the screen in its cells. Also the detection
+// terminal can show them (sixel and kitty graphics by our own encoders),
+// otherwise as a mosaic of block characters from libchafa's symbol mode with
+// the text printed on the screen in its cells. Also the detection
 // of what the terminal can do, from its answers and the environment.
 #include <array>
 #include <cstdint>

@@ -52,6 +52,91 @@ std::optional<KeyStroke> modifiedCursorKey(std::string_view name) {
   return std::nullopt;
 }
 
+// The PC's numeric keypad with Num Lock on: each key gives its character
+// with the keypad's own scan code (the program compares the characters).
+struct KeypadKey {
+  char ch;
+  std::uint8_t scan;
+};
+constexpr std::array<KeypadKey, 16> PcKeypad{{
+    {'7', 71},
+    {'8', 72},
+    {'9', 73},
+    {'-', 74},
+    {'4', 75},
+    {'5', 76},
+    {'6', 77},
+    {'+', 78},
+    {'1', 79},
+    {'2', 80},
+    {'3', 81},
+    {'0', 82},
+    {'.', 83},
+    {'*', 55},
+    {'/', 53},
+    {'\r', 28},
+}};
+
+// The key of that character on the PC keypad; the comma of a VT keypad, which
+// the PC keypad lacks, is the comma key.
+KeyStroke keypadKey(char ch) {
+  for (const KeypadKey& k : PcKeypad)
+    if (k.ch == ch) return KeyStroke{static_cast<std::uint8_t>(ch), k.scan};
+  return ordinaryKey(static_cast<std::uint8_t>(ch));
+}
+
+// terminfo's keypad keys, by capability name: the 3 x 3 block (a1 top left
+// .. c3 bottom right, the digits 7 to 3 of a PC keypad), the extended names
+// of xterm's keypad and the Enter key. The standard ones come from ncurses as
+// key codes, the extended ones as codes above KEY_MAX with their names.
+struct TerminfoKeypadKey {
+  std::string_view name;
+  int code;  // 0: an extended name
+  char ch;
+};
+constexpr std::array<TerminfoKeypadKey, 18> TerminfoKeypad{{
+    {"ka1", KEY_A1, '7'},
+    {"ka2", 0, '8'},
+    {"ka3", KEY_A3, '9'},
+    {"kb1", 0, '4'},
+    {"kb2", KEY_B2, '5'},
+    {"kb3", 0, '6'},
+    {"kc1", KEY_C1, '1'},
+    {"kc2", 0, '2'},
+    {"kc3", KEY_C3, '3'},
+    {"kp5", 0, '5'},
+    {"kpZRO", 0, '0'},
+    {"kpDOT", 0, '.'},
+    {"kpADD", 0, '+'},
+    {"kpSUB", 0, '-'},
+    {"kpMUL", 0, '*'},
+    {"kpDIV", 0, '/'},
+    {"kpCMA", 0, ','},
+    {"kent", KEY_ENTER, '\r'},
+}};
+
+std::optional<KeyStroke> terminfoKeypadKey(std::uint32_t code, std::string_view name) {
+  for (const TerminfoKeypadKey& k : TerminfoKeypad) {
+    const bool found = k.code != 0 ? code == static_cast<std::uint32_t>(k.code) : (!name.empty() && name == k.name);
+    if (found) return keypadKey(k.ch);
+  }
+  return std::nullopt;
+}
+
+// A keypad in application mode (which the terminal's keypad-transmit string
+// turns on) sends SS3 and the key's character plus 64: ESC O p..y for 0..9,
+// ESC O k for +, ESC O M for Enter, and so on, as the VT100 defined it. A
+// terminal description that leaves these keys out (tmux's names none of
+// them, rxvt's only the corners) still has the keypad send them; such a
+// sequence, which ncurses hands on as Esc, 'O' and the final character, is
+// read by that rule.
+std::optional<KeyStroke> applicationKeypadKey(const TerminalInput& final) {
+  if (final.isKeyCode) return std::nullopt;
+  const std::uint32_t c = final.value;
+  if (c != 'M' && (c < 'j' || c > 'y')) return std::nullopt;
+  return keypadKey(static_cast<char>(c - 64));
+}
+
 // terminfo numbers the function keys with modifiers on: F13-F24 are Shift+F1-F12,
 // F25-F36 Ctrl, F37-F48 Ctrl+Shift, F49-F60 Alt. The PC has codes for the
 // plain, Shift, Ctrl and Alt sets.
@@ -77,27 +162,23 @@ std::optional<DecodedInput> decodeKeyCode(std::uint32_t code, std::string_view n
     case KEY_RIGHT:
     case KEY_SRIGHT: return key(extendedKey(scan::Right));
     case KEY_HOME:
-    case KEY_SHOME:
-    case KEY_A1: return key(extendedKey(scan::Home));
+    case KEY_SHOME: return key(extendedKey(scan::Home));
     case KEY_END:
-    case KEY_SEND:
-    case KEY_C1: return key(extendedKey(scan::End));
+    case KEY_SEND: return key(extendedKey(scan::End));
     case KEY_PPAGE:
-    case KEY_SPREVIOUS:
-    case KEY_A3: return key(extendedKey(scan::PgUp));
+    case KEY_SPREVIOUS: return key(extendedKey(scan::PgUp));
     case KEY_NPAGE:
-    case KEY_SNEXT:
-    case KEY_C3: return key(extendedKey(scan::PgDn));
+    case KEY_SNEXT: return key(extendedKey(scan::PgDn));
     case KEY_IC:
     case KEY_SIC: return key(extendedKey(scan::Ins));
     case KEY_DC:
     case KEY_SDC: return key(extendedKey(scan::Del));
-    case KEY_ENTER: return key(ordinaryKey(13));
     case KEY_BACKSPACE: return key(ordinaryKey(8));
     case KEY_BTAB: return key(extendedKey(15));
     case KEY_RESIZE: return event(DecodedInput::Kind::Resize);
     default: break;
   }
+  if (auto k = terminfoKeypadKey(code, name)) return key(*k);
   if (code >= static_cast<std::uint32_t>(KEY_F(1)) && code <= static_cast<std::uint32_t>(KEY_F(63)))
     return functionKey(static_cast<int>(code - KEY_F0));
   if (auto k = modifiedCursorKey(name)) return key(*k);
@@ -173,7 +254,10 @@ std::vector<DecodedInput> decodeTerminalInput(const std::vector<TerminalInput>& 
       continue;
     }
     const TerminalInput& next = burst[i + 1];
-    if (isCharacter(next, '[') || isCharacter(next, 'O')) {
+    if (isCharacter(next, 'O') && i + 2 < burst.size() && applicationKeypadKey(burst[i + 2])) {
+      out.push_back(key(*applicationKeypadKey(burst[i + 2])));
+      i += 3;
+    } else if (isCharacter(next, '[') || isCharacter(next, 'O')) {
       i = skipUnknownSequence(burst, i + 1);
     } else if (next.isKeyCode) {
       i += 1;  // Esc before a known key: a terminal's way of sending Alt with it; the key counts

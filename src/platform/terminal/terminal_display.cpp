@@ -1,21 +1,22 @@
 #include "platform/terminal/terminal_display.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -28,6 +29,7 @@
 #include "platform/pictures/screen_png.h"
 #include "platform/terminal/graphics_presenter.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/terminal_charset.h"
 #include "platform/terminal/terminal_signals.h"
 
 // Last, and without its function-like macros (move, clear, box, ...), which
@@ -130,6 +132,21 @@ TerminalFrame composeTooSmallFrame(int rows, int columns) {
   return frame;
 }
 
+std::vector<TerminalInput> readInputBurst() {
+  std::vector<TerminalInput> burst;
+  wint_t value = 0;
+  for (int status; (status = wget_wch(stdscr, &value)) != ERR;) {
+    TerminalInput in;
+    in.isKeyCode = status == KEY_CODE_YES;
+    in.value = static_cast<std::uint32_t>(value);
+    if (in.isKeyCode && value > KEY_MAX) {
+      if (const char* name = keyname(static_cast<int>(value))) in.name = name;
+    }
+    burst.push_back(std::move(in));
+  }
+  return burst;
+}
+
 // --- the display -----------------------------------------------------------------------
 
 namespace {
@@ -167,13 +184,6 @@ ColourDepth terminalColourDepth() {
     return ColourDepth::TrueColour;
   if (tigetflag("RGB") > 0 || tigetflag("Tc") > 0) return ColourDepth::TrueColour;
   return ColourDepth::Ansi16;
-}
-
-// get_wch decodes the input by the locale's character set; the terminal is
-// taken to speak UTF-8 (our output is UTF-8 too).
-void useUtf8Input() {
-  std::setlocale(LC_CTYPE, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
 struct TerminalSize {
@@ -248,7 +258,7 @@ class TerminalDisplay : public Display {
   void enterRawMode();
   void flush(const Machine& machine);
   bool flushDue() const { return Clock::now() - lastFlush_ >= FrameInterval; }
-  int pollTimeout(Clock::time_point deadline) const;
+  int pollTimeout(std::optional<Clock::time_point> deadline) const;
   void readKeys(const Machine& machine, std::vector<InputEvent>& events);
   void handleSignals(const Machine& machine, std::vector<InputEvent>& events);
   void takeSize();
@@ -277,6 +287,7 @@ class TerminalDisplay : public Display {
   Clock::time_point lastPicture_{};
   bool pending_ = true;
   bool pictureShown_ = false;
+  bool pictureHeldBack_ = false;  // the screen changed, but a picture was sent less than an interval ago
   bool hungUp_ = false;
   int emptyReads_ = 0;
 };
@@ -301,7 +312,8 @@ bool TerminalDisplay::open(std::string& problem) {
     problem = std::string("stabcrit: cannot read the terminal's settings: ") + std::strerror(errno);
     return false;
   }
-  useUtf8Input();
+  // get_wch decodes the keys by the locale's set, and the screen goes out in the same one.
+  TerminalCharset charset = useTerminalCharsetOfLocale();
   // Our handlers first: ncurses then leaves these signals alone.
   signals_ = std::make_unique<TerminalSignals>();
   // Every other signal that ends the process gives the terminal back on its way.
@@ -337,7 +349,7 @@ bool TerminalDisplay::open(std::string& problem) {
   if (!cursorNormal_.empty()) controls.show = cursorNormal_;
   controls.block = terminfoParameterString("Ss", 1);      // blinking block
   controls.underline = terminfoParameterString("Ss", 3);  // blinking underline
-  writer_ = std::make_unique<TerminalWriter>(terminalColourDepth(), controls);
+  writer_ = std::make_unique<TerminalWriter>(terminalColourDepth(), controls, std::move(charset));
 
   size_ = terminalSize();
   if (size_.cellWidth == 0 && answers.cellWidth > 0) {
@@ -390,6 +402,7 @@ void TerminalDisplay::flush(const Machine& machine) {
     lastFlush_ = now;
   }
   pending_ = outdated;
+  pictureHeldBack_ = outdated;
 }
 
 void TerminalDisplay::present(const Machine& machine) {
@@ -404,17 +417,25 @@ void TerminalDisplay::animationFrame(const Machine& machine) {
   if (!hungUp_) flush(machine);
 }
 
-int TerminalDisplay::pollTimeout(Clock::time_point deadline) const {
-  auto until = deadline;
-  // A deferred frame is flushed as soon as the interval allows.
-  if (pending_ && !hungUp_) until = std::min(until, lastFlush_ + FrameInterval);
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-  return static_cast<int>(std::max<long long>(0, left));
+// Milliseconds for poll: until the deadline (none: -1, no timeout) or, when a
+// frame waits for its turn, until the frame interval allows it.
+int TerminalDisplay::pollTimeout(std::optional<Clock::time_point> deadline) const {
+  std::optional<Clock::time_point> until = deadline;
+  if (pending_ && !hungUp_) {
+    // A picture held back by its own interval is not due before that either.
+    auto due = lastFlush_ + FrameInterval;
+    if (pictureHeldBack_) due = std::max(due, lastPicture_ + PictureInterval);
+    until = std::min(until.value_or(Clock::time_point::max()), due);
+  }
+  if (!until) return -1;
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*until - Clock::now()).count();
+  return static_cast<int>(std::clamp<long long>(left, 0, std::numeric_limits<int>::max()));
 }
 
 std::vector<InputEvent> TerminalDisplay::waitInput(const Machine& machine, int timeoutMs, bool) {
   std::vector<InputEvent> events;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
+  std::optional<Clock::time_point> deadline;
+  if (timeoutMs != WaitForever) deadline = Clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
   // The machine may have changed the screen since it last presented it; what
   // the user waits in front of must be on the terminal.
   pending_ = true;
@@ -430,24 +451,14 @@ std::vector<InputEvent> TerminalDisplay::waitInput(const Machine& machine, int t
     } else if (fds[1].revents & POLLIN) {
       readKeys(machine, events);
     }
-    if (!events.empty() || Clock::now() >= deadline) break;
+    if (!events.empty() || (deadline && Clock::now() >= *deadline)) break;
   }
   if (pending_ && flushDue() && !hungUp_) flush(machine);
   return events;
 }
 
 void TerminalDisplay::readKeys(const Machine& machine, std::vector<InputEvent>& events) {
-  std::vector<TerminalInput> burst;
-  wint_t value = 0;
-  for (int status; (status = wget_wch(stdscr, &value)) != ERR;) {
-    TerminalInput in;
-    in.isKeyCode = status == KEY_CODE_YES;
-    in.value = static_cast<std::uint32_t>(value);
-    if (in.isKeyCode && value > KEY_MAX) {
-      if (const char* name = keyname(static_cast<int>(value))) in.name = name;
-    }
-    burst.push_back(std::move(in));
-  }
+  const std::vector<TerminalInput> burst = readInputBurst();
   // Readable but nothing to read, twice running: the terminal has closed.
   if (burst.empty()) {
     if (++emptyReads_ >= 2) {
@@ -553,9 +564,10 @@ void TerminalDisplay::restoreTerminal(int cursorRow) {
 // What a fatal signal writes, made now because its handler can make nothing:
 // the same with the cursor below the screen (where the machine's cursor is
 // by then is not known), after a CAN that cuts short any escape sequence the
-// signal interrupted.
+// signal interrupted. They are made in the terminal's own character set, as
+// everything else it is sent.
 void TerminalDisplay::prepareFatalRestore() {
-  TerminalWriter unknown(writer_->depth());
+  TerminalWriter unknown(writer_->depth(), {}, writer_->charset());
   fatalSignals_->setRestoreBytes("\x18" + giveBackBytes(unknown, NeededRows));
 }
 

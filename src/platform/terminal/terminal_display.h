@@ -7,8 +7,10 @@
 // screen left visible.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/machine/display.h"
+#include "platform/terminal/key_decoder.h"
 #include "platform/terminal/terminal_writer.h"
 
 namespace stabcrit::platform {
@@ -35,5 +37,9 @@ TerminalFrame composeTooSmallFrame(int rows, int columns);
 
 // Block for a cursor that starts in the upper half of the cell, underline otherwise.
 CursorShape cursorShapeOf(int startLine, int stopLine);
+
+// Everything the current ncurses screen can read at once (its input made
+// non-blocking), as characters and key codes with their terminfo names.
+std::vector<TerminalInput> readInputBurst();
 
 }  // namespace stabcrit::platform

@@ -20,11 +20,6 @@ char32_t showable(char32_t ch) {
   return ch;
 }
 
-std::size_t utf8Length(char32_t ch) {
-  ch = showable(ch);
-  return ch < 0x80 ? 1 : ch < 0x800 ? 2 : ch < 0x10000 ? 3 : 4;
-}
-
 std::string cursorPosition(int row, int column) {
   if (row == 0 && column == 0) return "\x1b[H";
   if (column == 0) return "\x1b[" + std::to_string(row + 1) + "H";
@@ -49,8 +44,8 @@ std::string sgrBackground(int colour, ColourDepth depth) {
   return std::to_string((colour & 8 ? 100 : 40) + ansiColourNumber(colour));
 }
 
-TerminalWriter::TerminalWriter(ColourDepth depth, CursorControls controls)
-    : depth_(depth), controls_(std::move(controls)) {}
+TerminalWriter::TerminalWriter(ColourDepth depth, CursorControls controls, TerminalCharset charset)
+    : depth_(depth), controls_(std::move(controls)), charset_(std::move(charset)) {}
 
 void TerminalWriter::invalidate() {
   shown_ = CellGrid();
@@ -128,7 +123,7 @@ void TerminalWriter::setPen(const TerminalCell& cell, std::string& out) {
 
 void TerminalWriter::writeCell(int row, int column, const TerminalCell& cell, std::string& out) {
   setPen(cell, out);
-  appendUtf8(out, showable(cell.ch));
+  charset_.append(out, showable(cell.ch));
   shown_.at(row, column) = cell;
   unknown_[static_cast<std::size_t>(row * shown_.columns + column)] = false;
   cursorColumn_ = column + 1;
@@ -146,7 +141,7 @@ bool TerminalWriter::rewriteCheaper(int row, int fromColumn, int toColumn, std::
     const std::size_t index = static_cast<std::size_t>(row * shown_.columns + column);
     const TerminalCell& cell = shown_.at(row, column);
     if (unknown_[index] || cell.underPicture || !samePen(cell)) return false;
-    bytes += utf8Length(cell.ch);
+    bytes += charset_.length(showable(cell.ch));
     if (bytes >= moveBytes) return false;
   }
   return true;
@@ -162,7 +157,7 @@ void TerminalWriter::moveTo(int row, int column, std::string& out) {
       std::string forward = relativeMove(column - cursorColumn_, 'C');
       if (forward.size() < best.size()) best = forward;
       if (rewriteCheaper(row, cursorColumn_, column, best.size())) {
-        for (int c = cursorColumn_; c < column; ++c) appendUtf8(out, showable(shown_.at(row, c).ch));
+        for (int c = cursorColumn_; c < column; ++c) charset_.append(out, showable(shown_.at(row, c).ch));
         cursorColumn_ = column;
         return;
       }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/terminal/terminal_charset.h"
+
 namespace stabcrit::platform {
 
 // One character cell of the terminal, in the PC's colour numbers.
@@ -67,9 +69,11 @@ std::string sgrBackground(int colour, ColourDepth depth);
 
 class TerminalWriter {
  public:
-  explicit TerminalWriter(ColourDepth depth, CursorControls controls = {});
+  explicit TerminalWriter(ColourDepth depth, CursorControls controls = {},
+                          TerminalCharset charset = TerminalCharset::utf8());
 
   ColourDepth depth() const { return depth_; }
+  const TerminalCharset& charset() const { return charset_; }
 
   // Appends to `out` the bytes that turn what the terminal shows into `frame`
   // and takes `frame` as shown. A frame of another size than the last one
@@ -107,6 +111,7 @@ class TerminalWriter {
 
   ColourDepth depth_;
   CursorControls controls_;
+  TerminalCharset charset_;
   CellGrid shown_;
   // Cells whose contents on the terminal are unknown are marked here, so that
   // the next update writes them whatever they are wanted to be.

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "code_page/code_page.h"
 #include "support/own_file_system.h"
@@ -90,6 +92,61 @@ TEST(DosNames, AliasesDependOnlyOnTheNamesInTheDirectory) {
 TEST(DosNames, AnAliasSkipsANameThatARealFileAlreadyHas) {
   std::vector<std::string> hosts{"longnamex.dat", "LONGNA~1.DAT"};
   EXPECT_EQ(assignDosNames(hosts), (std::vector<std::string>{"LONGNA~2.DAT", "LONGNA~1.DAT"}));
+}
+
+// Two stems that share their first five characters share the aliases with a
+// two-digit number: the second stem's names pass over those the first one
+// took, and over a real file's name.
+TEST(DosNames, AliasesOfStemsSharingAPrefixTakeTheSmallestFreeNumber) {
+  std::vector<std::string> hosts{"ABCDE~13.TXT"};
+  for (int k = 1; k <= 11; ++k) hosts.push_back("abcdefx_" + std::to_string(100 + k) + ".txt");
+  for (int k = 1; k <= 11; ++k) hosts.push_back("abcdegx_" + std::to_string(100 + k) + ".txt");
+  std::vector<std::string> dos = assignDosNames(hosts);
+  std::vector<std::string> expected{"ABCDE~13.TXT"};
+  for (int k = 1; k <= 9; ++k) expected.push_back("ABCDEF~" + std::to_string(k) + ".TXT");
+  expected.insert(expected.end(), {"ABCDE~10.TXT", "ABCDE~11.TXT"});
+  for (int k = 1; k <= 9; ++k) expected.push_back("ABCDEG~" + std::to_string(k) + ".TXT");
+  expected.insert(expected.end(), {"ABCDE~12.TXT", "ABCDE~14.TXT"});
+  EXPECT_EQ(dos, expected);
+}
+
+// The rule the aliases follow, tried name by name: in host-name byte order,
+// each name that is no free 8.3 name takes the smallest number whose alias no
+// other entry has.
+std::vector<std::string> aliasesByTheRule(const std::vector<std::string>& hosts) {
+  std::vector<std::string> sorted = hosts;
+  std::sort(sorted.begin(), sorted.end());
+  std::set<std::string> taken;
+  std::map<std::string, std::string> byHost;
+  std::vector<std::string> needAlias;
+  for (const std::string& host : sorted) {
+    auto shortName = validShortName(host);
+    if (shortName && taken.insert(*shortName).second) byHost[host] = *shortName;
+    else needAlias.push_back(host);
+  }
+  for (const std::string& host : needAlias)
+    for (int n = 1; byHost[host].empty(); ++n)
+      if (taken.insert(aliasName(host, n)).second) byHost[host] = aliasName(host, n);
+  std::vector<std::string> dos;
+  for (const std::string& host : hosts) dos.push_back(byHost[host]);
+  return dos;
+}
+
+TEST(DosNames, AliasesOfManyNamesFollowTheRuleWhateverTheirMix) {
+  // Stems of every length, shared prefixes, names that fold together, real
+  // files with alias-like names, numbers running into three digits.
+  std::vector<std::string> hosts;
+  for (int k = 0; k < 130; ++k) hosts.push_back("report_" + std::to_string(k) + ".data");
+  for (int k = 0; k < 40; ++k)
+    hosts.push_back("repo" + std::string(1, static_cast<char>('a' + k % 26)) + std::to_string(k) + " long.dat");
+  for (int k = 0; k < 30; ++k) hosts.push_back("Re po" + std::to_string(k));
+  for (const char* name : {"REPORT~7.DAT", "REPOR~15.DAT", "REPO~105.DAT", "report.dat", "REPORT.DAT", "ab", "a b",
+                           "a  b", "+", "_ _", ".", "..x"})
+    hosts.push_back(name);
+  std::vector<std::string> dos = assignDosNames(hosts);
+  std::vector<std::string> byRule = aliasesByTheRule(hosts);
+  for (std::size_t i = 0; i < hosts.size(); ++i) EXPECT_EQ(dos[i], byRule[i]) << "host name \"" << hosts[i] << '"';
+  EXPECT_EQ(std::set<std::string>(dos.begin(), dos.end()).size(), dos.size()) << "every entry has its own name";
 }
 
 TEST(DosNames, WildcardsMatchTheWayDosSearchesDo) {

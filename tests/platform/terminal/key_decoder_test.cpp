@@ -1,9 +1,14 @@
 #include "platform/terminal/key_decoder.h"
 
+#define NCURSES_NOMACROS 1
 #include <curses.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <sstream>
+
+#include "platform/terminal/terminal_display.h"
 
 namespace stabcrit::platform {
 namespace {
@@ -15,6 +20,8 @@ TerminalInput code(std::uint32_t c, std::string name = "") { return {true, c, st
 DecodedInput pc(std::uint8_t c) { return {Kind::Key, ordinaryKey(c)}; }
 DecodedInput ext(std::uint8_t s) { return {Kind::Key, extendedKey(s)}; }
 DecodedInput ev(Kind k) { return {k, {}}; }
+// A keypad key with Num Lock on: its character and the keypad's scan code.
+DecodedInput keypad(std::uint8_t c, std::uint8_t s) { return {Kind::Key, KeyStroke{c, s}}; }
 
 std::string describe(const std::vector<TerminalInput>& in) {
   std::ostringstream s;
@@ -64,7 +71,7 @@ TEST(KeyDecoder, EditingKeysGiveTheirPcCodes) {
   expectDecoded({
       {{ch('\r')}, {pc(13)}},
       {{ch('\n')}, {pc(13)}},
-      {{code(KEY_ENTER)}, {pc(13)}},
+      {{code(KEY_ENTER)}, {keypad(13, 28)}},  // the keypad's Enter
       {{code(KEY_BACKSPACE)}, {pc(8)}},
       {{ch(127)}, {pc(8)}},
       {{ch(8)}, {pc(8)}},
@@ -88,12 +95,6 @@ TEST(KeyDecoder, CursorKeysAreCharacterZeroWithTheScanCode) {
       {{code(KEY_NPAGE)}, {ext(81)}},
       {{code(KEY_IC)}, {ext(82)}},
       {{code(KEY_DC)}, {ext(83)}},
-      // The keypad without Num Lock, as terminfo names its corners.
-      {{code(KEY_A1)}, {ext(71)}},
-      {{code(KEY_A3)}, {ext(73)}},
-      {{code(KEY_C1)}, {ext(79)}},
-      {{code(KEY_C3)}, {ext(81)}},
-      {{code(KEY_B2)}, {}},
       // Shift with a cursor key is the plain key on the PC.
       {{code(KEY_SLEFT)}, {ext(75)}},
       {{code(KEY_SR)}, {ext(72)}},
@@ -160,10 +161,116 @@ TEST(KeyDecoder, EscFollowedAtOnceByAKeyIsAlt) {
   });
 }
 
+TEST(KeyDecoder, KeypadKeysNamedByTerminfoAreReadAsWithNumLockOn) {
+  expectDecoded({
+      {{code(KEY_A1)}, {keypad('7', 71)}},
+      {{code(600, "ka2")}, {keypad('8', 72)}},
+      {{code(KEY_A3)}, {keypad('9', 73)}},
+      {{code(601, "kb1")}, {keypad('4', 75)}},
+      {{code(KEY_B2)}, {keypad('5', 76)}},
+      {{code(602, "kp5")}, {keypad('5', 76)}},
+      {{code(603, "kb3")}, {keypad('6', 77)}},
+      {{code(KEY_C1)}, {keypad('1', 79)}},
+      {{code(604, "kc2")}, {keypad('2', 80)}},
+      {{code(KEY_C3)}, {keypad('3', 81)}},
+      {{code(605, "kpZRO")}, {keypad('0', 82)}},
+      {{code(606, "kpDOT")}, {keypad('.', 83)}},
+      {{code(607, "kpADD")}, {keypad('+', 78)}},
+      {{code(608, "kpSUB")}, {keypad('-', 74)}},
+      {{code(609, "kpMUL")}, {keypad('*', 55)}},
+      {{code(610, "kpDIV")}, {keypad('/', 53)}},
+      {{code(611, "kpCMA")}, {pc(',')}},
+      {{code(KEY_ENTER)}, {keypad(13, 28)}},
+  });
+}
+
+// What ncurses hands on for an application-keypad sequence that the
+// terminal's description does not name: Esc, 'O' and the final character.
+TEST(KeyDecoder, ApplicationKeypadSequencesThatTerminfoDoesNotNameFollowTheVt100Rule) {
+  auto ss3 = [](char final) { return std::vector<TerminalInput>{ch(27), ch('O'), ch(final)}; };
+  expectDecoded({
+      {ss3('p'), {keypad('0', 82)}},
+      {ss3('q'), {keypad('1', 79)}},
+      {ss3('r'), {keypad('2', 80)}},
+      {ss3('s'), {keypad('3', 81)}},
+      {ss3('t'), {keypad('4', 75)}},
+      {ss3('u'), {keypad('5', 76)}},
+      {ss3('v'), {keypad('6', 77)}},
+      {ss3('w'), {keypad('7', 71)}},
+      {ss3('x'), {keypad('8', 72)}},
+      {ss3('y'), {keypad('9', 73)}},
+      {ss3('k'), {keypad('+', 78)}},
+      {ss3('m'), {keypad('-', 74)}},
+      {ss3('j'), {keypad('*', 55)}},
+      {ss3('o'), {keypad('/', 53)}},
+      {ss3('n'), {keypad('.', 83)}},
+      {ss3('M'), {keypad(13, 28)}},
+      {ss3('l'), {pc(',')}},
+      // In a burst with other keys, and twice running.
+      {{ch('a'), ch(27), ch('O'), ch('r'), ch(27), ch('O'), ch('r'), ch('b')},
+       {pc('a'), keypad('2', 80), keypad('2', 80), pc('b')}},
+  });
+}
+
+// The bytes a terminal sends, read by ncurses with the terminfo description
+// of `term` as the terminal display reads them, then decoded.
+std::vector<DecodedInput> bytesDecodedAs(const char* term, const std::string& bytes) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return {};
+  EXPECT_EQ(write(pipeEnds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  close(pipeEnds[1]);
+  FILE* in = fdopen(pipeEnds[0], "r");
+  FILE* out = std::fopen("/dev/null", "w");
+  SCREEN* screen = newterm(term, out, in);
+  std::vector<DecodedInput> decoded;
+  if (screen != nullptr) {
+    keypad(stdscr, TRUE);
+    set_escdelay(25);
+    wtimeout(stdscr, 0);
+    decoded = decodeTerminalInput(readInputBurst());
+    endwin();
+    delscreen(screen);
+  } else {
+    ADD_FAILURE() << "terminfo has no description of " << term;
+  }
+  std::fclose(in);
+  std::fclose(out);
+  return decoded;
+}
+
+// The keypad in application mode as xterm, tmux and rxvt send it: xterm's
+// description names every key, tmux's none, rxvt's the corners and Enter.
+TEST(KeyDecoder, TheKeypadOfRealTerminalDescriptionsGivesDigitsAndSigns) {
+  struct Case {
+    std::string bytes;
+    DecodedInput key;
+  } cases[] = {
+      {"\x1bOx", keypad('8', 72)}, {"\x1bOr", keypad('2', 80)}, {"\x1bOt", keypad('4', 75)},
+      {"\x1bOv", keypad('6', 77)}, {"\x1bOw", keypad('7', 71)}, {"\x1bOs", keypad('3', 81)},
+      {"\x1bOk", keypad('+', 78)}, {"\x1bOm", keypad('-', 74)}, {"\x1bOp", keypad('0', 82)},
+      {"\x1bOn", keypad('.', 83)}, {"\x1bOj", keypad('*', 55)}, {"\x1bOo", keypad('/', 53)},
+      {"\x1bOM", keypad(13, 28)},
+  };
+  struct Terminal {
+    const char* term;
+    const char* up;  // its Up arrow with the keypad in application mode
+  } terminals[] = {{"xterm-256color", "\x1bOA"}, {"tmux-256color", "\x1bOA"}, {"rxvt-unicode-256color", "\x1b[A"}};
+  for (const Terminal& t : terminals) {
+    for (const Case& c : cases) {
+      EXPECT_EQ(describe(bytesDecodedAs(t.term, c.bytes)), describe({c.key}))
+          << t.term << ": ESC O " << c.bytes.substr(2);
+    }
+    // The cursor keys of the same description still come as cursor keys.
+    EXPECT_EQ(describe(bytesDecodedAs(t.term, std::string(t.up) + "\x1bOr")), describe({ext(72), keypad('2', 80)}))
+        << t.term;
+  }
+}
+
 TEST(KeyDecoder, UnknownEscapeSequencesAreDroppedWhole) {
   expectDecoded({
-      // Keypad 5 in application mode on a terminal whose terminfo lacks it.
-      {{ch(27), ch('O'), ch('u')}, {}},
+      // Keypad = in application mode: the PC keypad has no such key.
+      {{ch(27), ch('O'), ch('X')}, {}},
+      {{ch(27), ch('O'), ch('A')}, {}},
       {{ch(27), ch('['), ch('2'), ch('0'), ch('0'), ch('~'), ch('z')}, {pc('z')}},
       {{ch(27), ch('['), ch('?'), ch('6'), ch('2'), ch(';'), ch('4'), ch('c')}, {}},
       {{ch(27), ch('['), ch('1'), ch(';'), ch('5'), ch('P'), ch(27)}, {pc(27)}},

@@ -1,6 +1,7 @@
 #include "platform/terminal/terminal_writer.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <vterm.h>
 
 #include <memory>
@@ -187,6 +188,55 @@ TEST_P(TerminalWriterTest, SuccessiveChangesKeepTheTerminalEqualToTheWantedCells
 
 INSTANTIATE_TEST_SUITE_P(BothColourDepths, TerminalWriterTest,
                          ::testing::Values(ColourDepth::Ansi16, ColourDepth::TrueColour));
+
+// A terminal of a single-byte set, as a UTF-8 emulator behind a converter
+// (luit's way) shows what the writer sends.
+std::string toUtf8From(const char* set, const std::string& bytes) {
+  iconv_t convert = iconv_open("UTF-8", set);
+  std::string out(bytes.size() * 4, '\0');
+  char* in = const_cast<char*>(bytes.data());
+  char* to = out.data();
+  std::size_t inLeft = bytes.size(), outLeft = out.size();
+  EXPECT_NE(iconv(convert, &in, &inLeft, &to, &outLeft), static_cast<std::size_t>(-1)) << set;
+  iconv_close(convert);
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+// The cells as a terminal of that set shows them: each character itself
+// where the set has it, its look-alike where it does not.
+CellGrid shownIn(const TerminalCharset& charset, CellGrid grid) {
+  for (TerminalCell& cell : grid.cells)
+    if (!charset.byteOf(cell.ch)) cell.ch = lookAlike(cell.ch);
+  return grid;
+}
+
+TEST(TerminalWriter, ATerminalOfASingleByteSetShowsTheCellsInItsCharacters) {
+  std::mt19937 random(99);
+  for (const char* set : {"KOI8-R", "CP1251"}) {
+    const TerminalCharset charset = *TerminalCharset::singleByte(set);
+    EmulatedTerminal term(25, 80);
+    TerminalWriter writer(ColourDepth::Ansi16, {}, charset);
+    CellGrid grid = colourfulGrid(25, 80);
+    std::string out;
+    writer.update(frameOf(grid), out);
+    term.feed(toUtf8From(set, out));
+    expectShows(term, shownIn(charset, grid), ColourDepth::Ansi16, std::string(set) + " first paint");
+    // Changes in short runs, where the writer writes cells over again to move.
+    const std::u32string letters = U"Окно╔═╗ ";
+    for (int round = 0; round < 30 && !HasFailure(); ++round) {
+      for (int i = 0; i < 10; ++i) {
+        TerminalCell& cell = grid.at(static_cast<int>(random() % 25), static_cast<int>(random() % 80));
+        cell.ch = letters[random() % letters.size()];
+      }
+      out.clear();
+      writer.update(frameOf(grid), out);
+      term.feed(toUtf8From(set, out));
+      expectShows(term, shownIn(charset, grid), ColourDepth::Ansi16,
+                  std::string(set) + " round " + std::to_string(round));
+    }
+  }
+}
 
 TEST(TerminalWriter, SendsNothingWhenNothingChanged) {
   TerminalWriter writer(ColourDepth::TrueColour);
