@@ -10,39 +10,18 @@
 
 #include "code_page/code_page.h"
 #include "platform/machine/machine.h"
+#include "platform/pictures/ega_palette.h"
 
 namespace stabcrit::platform {
 namespace {
 
-struct Rgb {
-  int red, green, blue;
-};
-
-// The colours of the PC colour text adapter, by PC colour number.
-constexpr std::array<Rgb, 16> PcPalette = {{{0x00, 0x00, 0x00},
-                                            {0x00, 0x00, 0xAA},
-                                            {0x00, 0xAA, 0x00},
-                                            {0x00, 0xAA, 0xAA},
-                                            {0xAA, 0x00, 0x00},
-                                            {0xAA, 0x00, 0xAA},
-                                            {0xAA, 0x55, 0x00},
-                                            {0xAA, 0xAA, 0xAA},
-                                            {0x55, 0x55, 0x55},
-                                            {0x55, 0x55, 0xFF},
-                                            {0x55, 0xFF, 0x55},
-                                            {0x55, 0xFF, 0xFF},
-                                            {0xFF, 0x55, 0x55},
-                                            {0xFF, 0x55, 0xFF},
-                                            {0xFF, 0xFF, 0x55},
-                                            {0xFF, 0xFF, 0xFF}}};
-
 // xterm's colours 16-255: a 6x6x6 cube, then 24 greys.
 Rgb xtermRgb(int index) {
   if (index >= 232) {
-    const int grey = 8 + 10 * (index - 232);
+    const auto grey = static_cast<std::uint8_t>(8 + 10 * (index - 232));
     return {grey, grey, grey};
   }
-  constexpr int Levels[6] = {0, 95, 135, 175, 215, 255};
+  constexpr std::uint8_t Levels[6] = {0, 95, 135, 175, 215, 255};
   const int cube = index - 16;
   return {Levels[cube / 36], Levels[cube / 6 % 6], Levels[cube % 6]};
 }
@@ -57,8 +36,7 @@ int pcColour(const TerminalColour& colour, int count) {
       if (colour.index < 16) return pcColourOfIndex(colour.index) % count;
       {
         const Rgb rgb = xtermRgb(colour.index);
-        return nearestPcColour(static_cast<std::uint8_t>(rgb.red), static_cast<std::uint8_t>(rgb.green),
-                               static_cast<std::uint8_t>(rgb.blue), count);
+        return nearestPcColour(rgb.r, rgb.g, rgb.b, count);
       }
     case TerminalColour::Kind::Rgb: return nearestPcColour(colour.red, colour.green, colour.blue, count);
   }
@@ -122,16 +100,15 @@ int pcColourOfIndex(int index) {
   if (index < 8) return ansiToPc(index);
   if (index < 16) return ansiToPc(index - 8) + 8;
   const Rgb rgb = xtermRgb(std::min(index, 255));
-  return nearestPcColour(static_cast<std::uint8_t>(rgb.red), static_cast<std::uint8_t>(rgb.green),
-                         static_cast<std::uint8_t>(rgb.blue));
+  return nearestPcColour(rgb.r, rgb.g, rgb.b);
 }
 
 int nearestPcColour(std::uint8_t red, std::uint8_t green, std::uint8_t blue, int count) {
   int best = 0;
   int bestDistance = INT_MAX;
   for (int colour = 0; colour < count; ++colour) {
-    const Rgb& pc = PcPalette[static_cast<std::size_t>(colour)];
-    const int dr = red - pc.red, dg = green - pc.green, db = blue - pc.blue;
+    const Rgb pc = standardColour(colour);
+    const int dr = red - pc.r, dg = green - pc.g, db = blue - pc.b;
     const int distance = dr * dr + dg * dg + db * db;
     if (distance < bestDistance) {
       best = colour;
