@@ -61,10 +61,18 @@ TEST_F(KestrolTool, FindsTheProgramByItsDosName) {
 }
 
 TEST_F(KestrolTool, ReportsAProgramErrorAndExitsWithOne) {
-  write("work.bas", "10 PRINT \"partial\";\n21 X=1/0\n");
+  write("work.bas", "10 PRINT \"partial\";\n21 X=SQR(-1)\n");
   EXPECT_EQ(kestrol("work.bas"), 1);
   EXPECT_EQ(output(), "partial\n");
-  EXPECT_EQ(errors(), "Division by zero in 21\n");
+  EXPECT_EQ(errors(), "Illegal function call in 21\n");
+}
+
+TEST_F(KestrolTool, ShowsAWarningAndGoesOn) {
+  write("work.bas", "10 OPEN \"data.\" FOR OUTPUT AS #1: PRINT #1, 1/0: CLOSE\n20 PRINT 2\n");
+  EXPECT_EQ(kestrol("work.bas"), 0);
+  EXPECT_EQ(output(), "Division by zero\n 2 \n");
+  EXPECT_EQ(readBytes(directory_ / "data"), " 1.7014117E+38 \r\n");
+  EXPECT_EQ(errors(), "");
 }
 
 TEST_F(KestrolTool, ReportsASyntaxErrorBeforeRunning) {

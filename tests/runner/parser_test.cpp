@@ -108,7 +108,7 @@ TEST(FunctionEvaluator, SinglePrecisionRoundsArgumentsAndResultsLikeTheProgram) 
 }
 
 TEST(FunctionEvaluator, ReportsUnknownFunctionsAndErrorsWithTheLineOfTheirDefinition) {
-  auto program = parseProgram("5 DEF FNR(X)=1/X\n");
+  auto program = parseProgram("5 DEF FNR(X)=SQR(X)\n");
   ASSERT_TRUE(program.ok());
   FunctionEvaluator evaluator(*program);
   EXPECT_TRUE(evaluator.has("fnr"));
@@ -116,10 +116,20 @@ TEST(FunctionEvaluator, ReportsUnknownFunctionsAndErrorsWithTheLineOfTheirDefini
   auto unknown = evaluator.evaluate("FNX", 1);
   ASSERT_FALSE(unknown.ok());
   EXPECT_EQ(formatError(unknown.error()), "Undefined function FNX");
-  auto division = evaluator.evaluate("FNR", 0);
-  ASSERT_FALSE(division.ok());
-  EXPECT_EQ(formatError(division.error()), "Division by zero in 5");
-  EXPECT_EQ(*evaluator.evaluate("FNR", 4), 0.25);  // usable again after an error
+  auto illegal = evaluator.evaluate("FNR", -1);
+  ASSERT_FALSE(illegal.ok());
+  EXPECT_EQ(formatError(illegal.error()), "Illegal function call in 5");
+  EXPECT_EQ(*evaluator.evaluate("FNR", 4), 2);  // usable again after an error
+}
+
+TEST(FunctionEvaluator, GoesOnWithMachineInfinityWhereARunWarns) {
+  auto program = parseProgram("5 DEF FNR(X)=1/X\n6 DEF FNS(X)=X*1E30\n");
+  ASSERT_TRUE(program.ok());
+  FunctionEvaluator evaluator(*program);
+  EXPECT_EQ(*evaluator.evaluate("FNR", 0), 0x1.fffffep126);
+  EXPECT_EQ(*evaluator.evaluate("FNR", -0.0), 0x1.fffffep126);  // BASIC has no negative zero
+  EXPECT_EQ(*evaluator.evaluate("FNS", -1E30), -0x1.fffffep126);
+  EXPECT_EQ(*evaluator.evaluate("FNR", 4), 0.25);
 }
 
 TEST(FunctionEvaluator, UsesTheLastDefinitionOfAName) {
