@@ -32,6 +32,15 @@ TEST(ParseProgram, ReportsTheLineAndColumnOfWhatIsWrong) {
       {"10 X=Y$\n", "Syntax error in 10", 7},
       {"10 PRINT 1\n  20   X=2*\n", "Syntax error in 20", 12},
       {"10 X=" + std::string(200, '(') + "1" + std::string(200, ')') + "\n", "Expression too complex in 10", 66},
+      {"10 X=&H10000\n", "Overflow in 10", 6},
+      {"10 X=&O200000\n", "Overflow in 10", 6},
+      {"10 X=2^" + std::string(100, '-') + "2^-" + std::string(70, '(') + "\n", "Expression too complex in 10", 169},
+      {"10 X=" + [] {
+         std::string nots;
+         for (int i = 0; i < 70; ++i) nots += "NOT ";
+         return nots;
+       }() + "1\n",
+       "Expression too complex in 10", 250},
   };
   for (const auto& c : cases) {
     auto program = parseProgram(c.text);
@@ -93,6 +102,39 @@ TEST(CheckExpression, AcceptsTheNineFunctionsAndPointsAtWhatIsWrong) {
     EXPECT_EQ(formatError(*error), c.error) << c.text;
     EXPECT_EQ(error->column, c.column) << c.text;
     EXPECT_EQ(error->line, Error::NoLine) << c.text;
+  }
+}
+
+struct StopCase {
+  std::string program;
+  std::string error;  // formatted
+};
+
+// GW-BASIC goes on after a division by zero or a floating overflow, but not
+// after these: integers beyond 16 bits and arguments a function does not take.
+TEST(Run, IntegerOverflowAndIllegalFunctionCallsStopTheProgram) {
+  const std::vector<StopCase> cases{
+      {"10 PRINT CINT(40000)", "Overflow in 10"},
+      {"10 PRINT CINT(32767.5)", "Overflow in 10"},
+      {"10 PRINT CINT(-32768.5)", "Overflow in 10"},
+      {"10 PRINT -32768\\-1", "Overflow in 10"},
+      {"10 PRINT 40000 AND 1", "Overflow in 10"},
+      {"10 PRINT 1 OR -32769", "Overflow in 10"},
+      {"10 PRINT 1 XOR 1E10", "Overflow in 10"},
+      {"10 PRINT NOT 32768", "Overflow in 10"},
+      {"10 PRINT 40000 \\ 0", "Overflow in 10"},
+      {"10 PRINT 40000 MOD 3", "Overflow in 10"},
+      {"10 PRINT (-8)^(1/3)", "Illegal function call in 10"},
+      {"10 PRINT LOG(0)", "Illegal function call in 10"},
+      {"10 PRINT 1/0: X=SQR(-4)", "Illegal function call in 10"},
+  };
+  for (const StopCase& c : cases) {
+    auto program = parseProgram(c.program + "\n20 PRINT \"after\"\n");
+    ASSERT_TRUE(program.ok()) << c.program << ": " << formatError(program.error());
+    Environment environment;
+    auto error = run(*program, environment);
+    ASSERT_TRUE(error.has_value()) << c.program;
+    EXPECT_EQ(formatError(*error), c.error) << c.program;
   }
 }
 
