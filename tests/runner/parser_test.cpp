@@ -35,11 +35,13 @@ TEST(ParseProgram, ReportsTheLineAndColumnOfWhatIsWrong) {
       {"10 X=&H10000\n", "Overflow in 10", 6},
       {"10 X=&O200000\n", "Overflow in 10", 6},
       {"10 X=2^" + std::string(100, '-') + "2^-" + std::string(70, '(') + "\n", "Expression too complex in 10", 169},
-      {"10 X=" + [] {
-         std::string nots;
-         for (int i = 0; i < 70; ++i) nots += "NOT ";
-         return nots;
-       }() + "1\n",
+      {"10 X=" +
+           [] {
+             std::string nots;
+             for (int i = 0; i < 70; ++i) nots += "NOT ";
+             return nots;
+           }() +
+           "1\n",
        "Expression too complex in 10", 250},
   };
   for (const auto& c : cases) {

@@ -323,8 +323,8 @@ TEST_F(WorkProgramTest, TheMachineCodeGivesWhatTheBodiesGive) {
   Program interpreted = *program;
   for (FunctionDefinition& d : interpreted.definitions) d.native = nullptr;
   FunctionEvaluator native(*program), basic(interpreted);
-  std::vector<double> points{0, 1e-40, -1e-40, 1e-30, 4.4934094579, 7.7252518369, 3.14159265, 6.2831853,
-                             1.5707963, 1e6, -1e6, 1e20, 1e30, 3e38, -3e38, 1e200, -1e300};
+  std::vector<double> points{0,   1e-40, -1e-40, 1e-30, 4.4934094579, 7.7252518369, 3.14159265, 6.2831853, 1.5707963,
+                             1e6, -1e6,  1e20,   1e30,  3e38,         -3e38,        1e200,      -1e300};
   for (double x = -20; x <= 20; x += 0.0137) points.push_back(x);
   for (const char* name : NineFunctions) {
     for (double x : points) {
@@ -367,11 +367,17 @@ struct FormCase {
 // body, a changed constant or operand order is not.
 TEST(NativeForms, StandInOnlyForTheSameComputation) {
   const std::vector<FormCase> cases{
-      {"DEF FNQ(T)=(T*T*SIN(T)*(1+(SIN(T)-T*COS(T)=0))+3E+10*(SIN(T)-T*COS(T)=0))/(3*(SIN(T)-T*COS(T)+(SIN(T)-T*COS(T)=0)))",
+      {"DEF "
+       "FNQ(T)=(T*T*SIN(T)*(1+(SIN(T)-T*COS(T)=0))+3E+10*(SIN(T)-T*COS(T)=0))/"
+       "(3*(SIN(T)-T*COS(T)+(SIN(T)-T*COS(T)=0)))",
        true},
-      {"DEF FNQ(T)=(T*T*SIN(T)*(1+(SIN(T)-T*COS(T)=0))+3E+11*(SIN(T)-T*COS(T)=0))/(3*(SIN(T)-T*COS(T)+(SIN(T)-T*COS(T)=0)))",
+      {"DEF "
+       "FNQ(T)=(T*T*SIN(T)*(1+(SIN(T)-T*COS(T)=0))+3E+11*(SIN(T)-T*COS(T)=0))/"
+       "(3*(SIN(T)-T*COS(T)+(SIN(T)-T*COS(T)=0)))",
        false},
-      {"DEF FNQ(T)=(T*SIN(T)*T*(1+(SIN(T)-T*COS(T)=0))+3E+10*(SIN(T)-T*COS(T)=0))/(3*(SIN(T)-T*COS(T)+(SIN(T)-T*COS(T)=0)))",
+      {"DEF "
+       "FNQ(T)=(T*SIN(T)*T*(1+(SIN(T)-T*COS(T)=0))+3E+10*(SIN(T)-T*COS(T)=0))/"
+       "(3*(SIN(T)-T*COS(T)+(SIN(T)-T*COS(T)=0)))",
        false},
       {"DEF FNQ(U)=U*TAN(U)", true},
       {"DEF FNQ(U)=TAN(U)*U", false},
