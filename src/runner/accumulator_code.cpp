@@ -147,16 +147,16 @@ class Lowering {
     step.doublePrecision = in.doublePrecision;
     if (in.op == Op::Constant) {
       step.kind = Operand::Constant;
-      step.index = constantIndex(in.value);
+      step.operand = constantIndex(in.value);
     } else if (in.op == Op::Variable) {
       step.kind = Operand::Variable;
-      step.index = in.index;
+      step.operand = in.index;
     } else if (in.op == Op::Parameter) {
       step.kind = Operand::Parameter;
-      step.index = in.index;
+      step.operand = in.index;
     } else {
       step.kind = Operand::Slot;
-      step.index = slotOf_[static_cast<std::size_t>(j)];
+      step.operand = slotOf_[static_cast<std::size_t>(j)];
     }
     return step;
   }
@@ -176,7 +176,7 @@ class Lowering {
   void store(int i) {
     slotOf_[static_cast<std::size_t>(i)] = slots_;
     Step step{StepOp::Store};
-    step.index = slots_++;
+    step.target = slots_++;
     e_.steps.push_back(step);
   }
 
@@ -210,7 +210,7 @@ class Lowering {
   // One argument goes in the accumulator; more are listed as operands.
   Step call(const Instruction& in) {
     Step step{StepOp::Call};
-    step.index = in.index;
+    step.target = in.index;
     step.count = in.count;
     if (in.count == 1) {
       const int argument = e_.arguments[static_cast<std::size_t>(in.left)];
@@ -220,7 +220,7 @@ class Lowering {
     step.arguments = static_cast<std::int32_t>(e_.callArguments.size());
     for (int k = 0; k < in.count; ++k) {
       const Step operand = withOperand(StepOp::Load, e_.arguments[static_cast<std::size_t>(in.left + k)]);
-      e_.callArguments.push_back(OperandRef{operand.kind, operand.index});
+      e_.callArguments.push_back(OperandRef{operand.kind, operand.operand});
     }
     return step;
   }

@@ -25,7 +25,7 @@ struct Operands {
   Number at(Operand kind, std::int32_t index) const {
     return kind == Operand::Variable ? variables[index] : of[static_cast<int>(kind)][index];
   }
-  Number operator[](const Step& s) const { return at(s.kind, s.index); }
+  Number operator[](const Step& s) const { return at(s.kind, s.operand); }
   Number operator[](const OperandRef& r) const { return at(r.kind, r.index); }
 };
 
@@ -43,11 +43,11 @@ bool endOfFile(Session& session, Number number, Number& result) {
 }
 
 Number call(Session& session, const Expression& e, const Step& step, Number acc, const Operands& operands) {
-  if (step.count == 1) return callFunction(session, step.index, &acc, 1);
+  if (step.count == 1) return callFunction(session, step.target, &acc, 1);
   Number arguments[MaxParameters];
   for (int k = 0; k < step.count; ++k)
     arguments[k] = operands[e.callArguments[static_cast<std::size_t>(step.arguments + k)]];
-  return callFunction(session, step.index, arguments, step.count);
+  return callFunction(session, step.target, arguments, step.count);
 }
 
 // A call with one argument in a run, the commonest, with the argument already
@@ -182,7 +182,7 @@ Number evaluate(Session& session, int expression, const Number* parameters) {
     Number r = 0;
     switch (s->op) {
       case StepOp::Load: acc = b; continue;
-      case StepOp::Store: frame[s->index] = acc; continue;
+      case StepOp::Store: frame[s->target] = acc; continue;
       case StepOp::Negate: acc = -acc; continue;
       case StepOp::Add: r = acc + b; break;
       case StepOp::Subtract: r = acc - b; break;
@@ -212,7 +212,7 @@ Number evaluate(Session& session, int expression, const Number* parameters) {
       case StepOp::TruthOr: acc = truth(acc != 0 || b != 0); continue;
       case StepOp::Call:
         if (s->count == 1 && session.precision == Precision::Single && std::fabs(acc) < SingleOverflow)
-          acc = callWithOne(session, s->index, static_cast<float>(acc));
+          acc = callWithOne(session, s->target, static_cast<float>(acc));
         else acc = otherStep(session, e, *s, acc, b, operands);
         if (session.fault) [[unlikely]]
           return 0;

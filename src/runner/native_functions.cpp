@@ -47,8 +47,12 @@ TracedValue record(Trace* trace, Instruction in) {
   trace->code.push_back(in);
   return {trace, static_cast<int>(trace->code.size()) - 1};
 }
-TracedValue operation(Op op, TracedValue a, TracedValue b) { return record(a.trace, Instruction{op, 0, false, 0, a.index, b.index}); }
-TracedValue constant(Trace* trace, Number value) { return record(trace, Instruction{Op::Constant, 0, false, 0, 0, 0, value}); }
+TracedValue operation(Op op, TracedValue a, TracedValue b) {
+  return record(a.trace, Instruction{op, 0, false, 0, a.index, b.index});
+}
+TracedValue constant(Trace* trace, Number value) {
+  return record(trace, Instruction{Op::Constant, 0, false, 0, 0, 0, value});
+}
 TracedValue function(Builtin builtin, TracedValue a) {
   return record(a.trace, Instruction{Op::Builtin, 0, false, static_cast<std::int32_t>(builtin), a.index});
 }
@@ -89,8 +93,9 @@ R operator/(R a, Number b) {
 
 // --- The forms, each below the DEF line of bucl2.bas it stands for ----------------------
 
-// 201 DEF fna(A)=(A*A*SIN(A)*(1+(SIN(A)-A*COS(A)=0))+3E+10*(SIN(A)-A*COS(A)=0))/(3*(SIN(A)-A*COS(A)+(SIN(A)-A*COS(A)=0)))
-// (221, fnc, is the same function of C)
+// 201 DEF
+// fna(A)=(A*A*SIN(A)*(1+(SIN(A)-A*COS(A)=0))+3E+10*(SIN(A)-A*COS(A)=0))/(3*(SIN(A)-A*COS(A)+(SIN(A)-A*COS(A)=0))) (221,
+// fnc, is the same function of C)
 template <class R>
 R f1(R a) {
   const R s = sine(a);
@@ -99,7 +104,8 @@ R f1(R a) {
   return (a * a * s * (1 + g) + 3E+10 * g) / (3 * (d + g));
 }
 
-// 211 DEF fnb(B)=(B*COS(B/2)*(SIN(B)-B*COS(B))*(1+(SIN(B/2)*COS(B/2)*(SIN(B/2)-B/2*COS(B/2))=0))+1E+10*(SIN(B/2)*COS(B/2)*(SIN(B/2)-B/2*COS(B/2))=0))/(16*SIN(B/2)*COS(B/2)*(SIN(B/2)-B/2*COS(B/2))+(SIN(B/2)*COS(B/2)*(SIN(B/2)-B/2*COS(B/2))=0))
+// 211 DEF
+// fnb(B)=(B*COS(B/2)*(SIN(B)-B*COS(B))*(1+(SIN(B/2)*COS(B/2)*(SIN(B/2)-B/2*COS(B/2))=0))+1E+10*(SIN(B/2)*COS(B/2)*(SIN(B/2)-B/2*COS(B/2))=0))/(16*SIN(B/2)*COS(B/2)*(SIN(B/2)-B/2*COS(B/2))+(SIN(B/2)*COS(B/2)*(SIN(B/2)-B/2*COS(B/2))=0))
 template <class R>
 R f2(R b) {
   const R h = b / 2;
@@ -110,7 +116,8 @@ R f2(R b) {
   return (b * ch * (sine(b) - b * cosine(b)) * (1 + g) + 1E+10 * g) / (16 * sh * ch * t + g);
 }
 
-// 231 DEF fnd(D)=(D/2*D/2*SIN(D/2)*(1+(SIN(D/2)-D/2*COS(D/2)=0))+3E+10*(SIN(D/2)-D/2*COS(D/2)=0))/(3*(SIN(D/2)-D/2*COS(D/2)+(SIN(D/2)-D/2*COS(D/2)=0)))
+// 231 DEF
+// fnd(D)=(D/2*D/2*SIN(D/2)*(1+(SIN(D/2)-D/2*COS(D/2)=0))+3E+10*(SIN(D/2)-D/2*COS(D/2)=0))/(3*(SIN(D/2)-D/2*COS(D/2)+(SIN(D/2)-D/2*COS(D/2)=0)))
 template <class R>
 R f4(R x) {
   const R h = x / 2;
@@ -120,7 +127,8 @@ R f4(R x) {
   return (h * x / 2 * s * (1 + g) + 3E+10 * g) / (3 * (d + g));
 }
 
-// 241 DEF fny(Y)=(Y*Y*Y*COS(Y)*(1+(SIN(Y)-Y*COS(Y)=0))+3E+10*(SIN(Y)-Y*COS(Y)=0))/(3*(SIN(Y)-Y*COS(Y)+(SIN(Y)-Y*COS(Y)=0)))
+// 241 DEF
+// fny(Y)=(Y*Y*Y*COS(Y)*(1+(SIN(Y)-Y*COS(Y)=0))+3E+10*(SIN(Y)-Y*COS(Y)=0))/(3*(SIN(Y)-Y*COS(Y)+(SIN(Y)-Y*COS(Y)=0)))
 template <class R>
 R h1(R y) {
   const R c = cosine(y);
@@ -129,7 +137,8 @@ R h1(R y) {
   return (y * y * y * c * (1 + g) + 3E+10 * g) / (3 * (d + g));
 }
 
-// 251 DEF fnz(Z)=(Z/2*Z/2*Z/2*COS(Z/2)*(1+(SIN(Z/2)-Z/2*COS(Z/2)=0))+3E+10*(SIN(Z/2)-Z/2*COS(Z/2)=0))/(3*(SIN(Z/2)-Z/2*COS(Z/2)+(SIN(Z/2)-Z/2*COS(Z/2)=0)))
+// 251 DEF
+// fnz(Z)=(Z/2*Z/2*Z/2*COS(Z/2)*(1+(SIN(Z/2)-Z/2*COS(Z/2)=0))+3E+10*(SIN(Z/2)-Z/2*COS(Z/2)=0))/(3*(SIN(Z/2)-Z/2*COS(Z/2)+(SIN(Z/2)-Z/2*COS(Z/2)=0)))
 template <class R>
 R h2(R z) {
   const R h = z / 2;

@@ -73,7 +73,7 @@ struct Instruction {
 // others wait in slots of the frame.
 enum class StepOp : std::uint8_t {
   Load,
-  Store,  // frame[index] := accumulator
+  Store,  // frame[target] := accumulator
   Negate,
   Add,
   Subtract,
@@ -126,7 +126,8 @@ struct Step {
   std::uint8_t count = 0;        // Call: the number of arguments
   Builtin builtin = Builtin::Sin;
   Op integerOp = Op::IntegerDivide;
-  std::int32_t index = 0;      // of the operand in its kind; Store: slot; Call: function slot
+  std::int32_t operand = 0;    // its index in its kind (0 for None)
+  std::int32_t target = 0;     // Store: the slot; Call: the function slot
   std::int32_t arguments = 0;  // Call with more than one argument: the first in Expression::callArguments
 };
 
