@@ -32,6 +32,21 @@ NativeValue sine(NativeValue a) { return {runner::sine(a.v)}; }
 NativeValue cosine(NativeValue a) { return {runner::cosine(a.v)}; }
 NativeValue tangent(NativeValue a) { return regular(runner::tangent(a.v)); }
 
+// Computes without looking: for the arguments where no operation of a form
+// but its last can leave the double range (see onSingle).
+struct PlainValue {
+  Number v;
+};
+
+PlainValue operator+(PlainValue a, PlainValue b) { return {a.v + b.v}; }
+PlainValue operator-(PlainValue a, PlainValue b) { return {a.v - b.v}; }
+PlainValue operator*(PlainValue a, PlainValue b) { return {a.v * b.v}; }
+PlainValue operator/(PlainValue a, PlainValue b) { return {a.v / b.v}; }
+PlainValue equal(PlainValue a, Number b) { return {truth(a.v == b)}; }
+PlainValue sine(PlainValue a) { return {runner::sine(a.v)}; }
+PlainValue cosine(PlainValue a) { return {runner::cosine(a.v)}; }
+PlainValue tangent(PlainValue a) { return {runner::tangent(a.v)}; }
+
 // Writes the operations down as the parser's straight-line code would have
 // them (without reusing values: the comparison below does not need that).
 struct Trace {
@@ -69,15 +84,15 @@ TracedValue tangent(TracedValue a) { return function(Builtin::Tan, a); }
 // A constant on either side of an operator.
 template <class R>
 R lift(Number value, R like) {
-  if constexpr (std::is_same_v<R, NativeValue>) {
-    (void)like;
-    return NativeValue{value};
-  } else {
+  if constexpr (std::is_same_v<R, TracedValue>) {
     return constant(like.trace, value);
+  } else {
+    (void)like;
+    return R{value};
   }
 }
 template <class R>
-concept Value = std::is_same_v<R, NativeValue> || std::is_same_v<R, TracedValue>;
+concept Value = std::is_same_v<R, NativeValue> || std::is_same_v<R, PlainValue> || std::is_same_v<R, TracedValue>;
 template <Value R>
 R operator+(Number a, R b) {
   return lift(a, b) + b;
@@ -93,9 +108,8 @@ R operator/(R a, Number b) {
 
 // --- The forms, each below the DEF line of bucl2.bas it stands for ----------------------
 
-// 201 DEF
-// fna(A)=(A*A*SIN(A)*(1+(SIN(A)-A*COS(A)=0))+3E+10*(SIN(A)-A*COS(A)=0))/(3*(SIN(A)-A*COS(A)+(SIN(A)-A*COS(A)=0))) (221,
-// fnc, is the same function of C)
+// Line 201 of bucl2.bas (221, fnc, is the same function of C):
+// DEF fna(A)=(A*A*SIN(A)*(1+(SIN(A)-A*COS(A)=0))+3E+10*(SIN(A)-A*COS(A)=0))/(3*(SIN(A)-A*COS(A)+(SIN(A)-A*COS(A)=0)))
 template <class R>
 R f1(R a) {
   const R s = sine(a);
@@ -104,7 +118,8 @@ R f1(R a) {
   return (a * a * s * (1 + g) + 3E+10 * g) / (3 * (d + g));
 }
 
-// 211 DEF
+// Line 211 of bucl2.bas:
+// DEF
 // fnb(B)=(B*COS(B/2)*(SIN(B)-B*COS(B))*(1+(SIN(B/2)*COS(B/2)*(SIN(B/2)-B/2*COS(B/2))=0))+1E+10*(SIN(B/2)*COS(B/2)*(SIN(B/2)-B/2*COS(B/2))=0))/(16*SIN(B/2)*COS(B/2)*(SIN(B/2)-B/2*COS(B/2))+(SIN(B/2)*COS(B/2)*(SIN(B/2)-B/2*COS(B/2))=0))
 template <class R>
 R f2(R b) {
@@ -116,7 +131,8 @@ R f2(R b) {
   return (b * ch * (sine(b) - b * cosine(b)) * (1 + g) + 1E+10 * g) / (16 * sh * ch * t + g);
 }
 
-// 231 DEF
+// Line 231 of bucl2.bas:
+// DEF
 // fnd(D)=(D/2*D/2*SIN(D/2)*(1+(SIN(D/2)-D/2*COS(D/2)=0))+3E+10*(SIN(D/2)-D/2*COS(D/2)=0))/(3*(SIN(D/2)-D/2*COS(D/2)+(SIN(D/2)-D/2*COS(D/2)=0)))
 template <class R>
 R f4(R x) {
@@ -127,8 +143,8 @@ R f4(R x) {
   return (h * x / 2 * s * (1 + g) + 3E+10 * g) / (3 * (d + g));
 }
 
-// 241 DEF
-// fny(Y)=(Y*Y*Y*COS(Y)*(1+(SIN(Y)-Y*COS(Y)=0))+3E+10*(SIN(Y)-Y*COS(Y)=0))/(3*(SIN(Y)-Y*COS(Y)+(SIN(Y)-Y*COS(Y)=0)))
+// Line 241 of bucl2.bas:
+// DEF fny(Y)=(Y*Y*Y*COS(Y)*(1+(SIN(Y)-Y*COS(Y)=0))+3E+10*(SIN(Y)-Y*COS(Y)=0))/(3*(SIN(Y)-Y*COS(Y)+(SIN(Y)-Y*COS(Y)=0)))
 template <class R>
 R h1(R y) {
   const R c = cosine(y);
@@ -137,7 +153,8 @@ R h1(R y) {
   return (y * y * y * c * (1 + g) + 3E+10 * g) / (3 * (d + g));
 }
 
-// 251 DEF
+// Line 251 of bucl2.bas:
+// DEF
 // fnz(Z)=(Z/2*Z/2*Z/2*COS(Z/2)*(1+(SIN(Z/2)-Z/2*COS(Z/2)=0))+3E+10*(SIN(Z/2)-Z/2*COS(Z/2)=0))/(3*(SIN(Z/2)-Z/2*COS(Z/2)+(SIN(Z/2)-Z/2*COS(Z/2)=0)))
 template <class R>
 R h2(R z) {
@@ -148,13 +165,15 @@ R h2(R z) {
   return (h * z / 2 * z / 2 * c * (1 + g) + 3E+10 * g) / (3 * (d + g));
 }
 
-// 261 DEF fnu1(U)=U*TAN(U)
+// Line 261 of bucl2.bas:
+// DEF fnu1(U)=U*TAN(U)
 template <class R>
 R u1(R u) {
   return u * tangent(u);
 }
 
-// 271 DEF fnu2(V)=(V*(1+(SIN(V)=0))+1E+10*(SIN(V)=0))/(SIN(V)+(SIN(V)=0))
+// Line 271 of bucl2.bas:
+// DEF fnu2(V)=(V*(1+(SIN(V)=0))+1E+10*(SIN(V)=0))/(SIN(V)+(SIN(V)=0))
 template <class R>
 R u2(R v) {
   const R s = sine(v);
@@ -162,7 +181,8 @@ R u2(R v) {
   return (v * (1 + g) + 1E+10 * g) / (s + g);
 }
 
-// 281 DEF fnu3(W)=(W*(1+(COS(W)=0))+1E+10*(COS(W)=0))/(COS(W)+(COS(W)=0))
+// Line 281 of bucl2.bas:
+// DEF fnu3(W)=(W*(1+(COS(W)=0))+1E+10*(COS(W)=0))/(COS(W)+(COS(W)=0))
 template <class R>
 R u3(R w) {
   const R c = cosine(w);
@@ -172,18 +192,26 @@ R u3(R w) {
 
 // --- Matching ----------------------------------------------------------------------------
 
-// The two entry points of a form. A float argument goes to the sine and
-// cosine without a trip through the extended registers.
-template <NativeValue (*Form)(NativeValue)>
-Number onSingle(float x) {
-  return Form(NativeValue{x}).v;
+// Below this argument every value a form computes but its last (a quotient,
+// or for U1 a product) stays far inside the double range: sines and cosines
+// are at most 1, the guards 0 or -1, TAN of a double below 2^54; so the
+// products are below 2^80 (Y*Y*Y*COS(Y) the largest but for U*TAN(U)), the
+// sums below 2^81. Only the last operation can overflow, or divide by zero
+// (then giving an infinity or NaN): a result in the double range is the
+// body's, and no check is needed on the way.
+constexpr Number PlainLimit = 0x1p20L;
+
+// The entry point of a form for a float argument, as a run passes it, and
+// for an extended one. A float goes to the sine and cosine without a trip
+// through the extended registers.
+template <PlainValue (*Plain)(PlainValue), NativeValue (*Checked)(NativeValue), class Argument>
+Number onArgument(Argument x) {
+  if (!(std::fabs(x) <= PlainLimit)) return Checked(NativeValue{x}).v;
+  const Number r = Plain(PlainValue{x}).v;
+  return inDoubleRange(r) ? r : Irregular;
 }
-template <NativeValue (*Form)(NativeValue)>
-Number onExtended(Number x) {
-  return Form(NativeValue{x}).v;
-}
-template <NativeValue (*Form)(NativeValue)>
-constexpr NativeForm NativeOf{&onSingle<Form>, &onExtended<Form>};
+template <PlainValue (*Plain)(PlainValue), NativeValue (*Checked)(NativeValue)>
+constexpr NativeForm NativeOf{&onArgument<Plain, Checked, float>, &onArgument<Plain, Checked, Number>};
 
 struct Form {
   const NativeForm* native;
@@ -191,10 +219,14 @@ struct Form {
 };
 
 constexpr Form Forms[] = {
-    {&NativeOf<&f1<NativeValue>>, &f1<TracedValue>}, {&NativeOf<&f2<NativeValue>>, &f2<TracedValue>},
-    {&NativeOf<&f4<NativeValue>>, &f4<TracedValue>}, {&NativeOf<&h1<NativeValue>>, &h1<TracedValue>},
-    {&NativeOf<&h2<NativeValue>>, &h2<TracedValue>}, {&NativeOf<&u1<NativeValue>>, &u1<TracedValue>},
-    {&NativeOf<&u2<NativeValue>>, &u2<TracedValue>}, {&NativeOf<&u3<NativeValue>>, &u3<TracedValue>},
+    {&NativeOf<&f1<PlainValue>, &f1<NativeValue>>, &f1<TracedValue>},
+    {&NativeOf<&f2<PlainValue>, &f2<NativeValue>>, &f2<TracedValue>},
+    {&NativeOf<&f4<PlainValue>, &f4<NativeValue>>, &f4<TracedValue>},
+    {&NativeOf<&h1<PlainValue>, &h1<NativeValue>>, &h1<TracedValue>},
+    {&NativeOf<&h2<PlainValue>, &h2<NativeValue>>, &h2<TracedValue>},
+    {&NativeOf<&u1<PlainValue>, &u1<NativeValue>>, &u1<TracedValue>},
+    {&NativeOf<&u2<PlainValue>, &u2<NativeValue>>, &u2<TracedValue>},
+    {&NativeOf<&u3<PlainValue>, &u3<NativeValue>>, &u3<TracedValue>},
 };
 
 struct TracedForm {
