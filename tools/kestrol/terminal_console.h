@@ -45,9 +45,9 @@ class TerminalConsole : public runner::Console {
   std::FILE* out_;
   bool terminal_ = false;
   int rows_ = 25;
-  std::string pending_;          // written to the console, not yet to out_
-  std::size_t barrier_ = 0;      // pending_ before it is kept whole
-  int linesAfterBarrier_ = 0;    // line ends in pending_ after the barrier
+  std::string pending_;        // written to the console, not yet to out_
+  std::size_t barrier_ = 0;    // pending_ before it is kept whole
+  int linesAfterBarrier_ = 0;  // line ends in pending_ after the barrier
   std::chrono::steady_clock::time_point lastFlush_;
   int foreground_ = 7;
   int background_ = 0;
