@@ -51,8 +51,8 @@ const Real Root = std::sqrt(1 / 2.5L);
 float nativeHelpExample(float x) {
   const Real X = x;
   const Real f4 = F4(x);
-  const Real value = F1(x) * (static_cast<Real>(F2(x)) / 18 + static_cast<Real>(H1(static_cast<float>(Root * X))) / 54) -
-                     f4 * f4 / 36;
+  const Real value =
+      F1(x) * (static_cast<Real>(F2(x)) / 18 + static_cast<Real>(H1(static_cast<float>(Root * X))) / 54) - f4 * f4 / 36;
   return static_cast<float>(value);
 }
 
