@@ -103,8 +103,10 @@ Number callFunction(Session& session, int function, const Number* arguments, int
     return 0;
   }
   const FunctionDefinition& definition = session.program.definitions[definitionIndex];
-  if (definition.parameters != count) return failWith(session, ErrorCode::SyntaxError);
-  if (session.callDepth >= MaxCallDepth) return failWith(session, ErrorCode::OutOfMemory);
+  if (definition.parameters != count || session.callDepth >= MaxCallDepth) {
+    failWith(session, definition.parameters != count ? ErrorCode::SyntaxError : ErrorCode::OutOfMemory);
+    return 0;
+  }
   const bool single = session.precision == Precision::Single;
   Number parameters[MaxParameters];
   for (int i = 0; i < count; ++i) parameters[i] = single ? toSingleWarning(session, arguments[i]) : arguments[i];
