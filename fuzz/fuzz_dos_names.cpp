@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/code_page.h"
-#include "platform/dos_names.h"
+#include "code_page/code_page.h"
+#include "platform/dos/dos_names.h"
 #include "scratch_directory.h"
 
 namespace {

@@ -20,8 +20,8 @@
 #include "function/translate_function.h"
 #include "function_check.h"
 #include "runner/runner.h"
-#include "search/work_program_head.h"
 #include "state/program_variables.h"
+#include "work_program/work_program_head.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ std::string workProgram(const std::string& translation) {
   variables.Step = 0.5f;
   variables.TranslatedText = translation;
   std::string text;
-  for (const auto& line : search::workProgramHeadLines(variables)) text += line + "\r\n";
+  for (const auto& line : work_program::workProgramHeadLines(variables)) text += line + "\r\n";
   return text + searchLoop();
 }
 

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "function/new_function.h"
-#include "platform/basic_error.h"
-#include "platform/dos_files.h"
-#include "platform/headless_display.h"
-#include "platform/machine.h"
+#include "platform/basic/basic_error.h"
+#include "platform/dos/dos_files.h"
+#include "platform/headless/headless_display.h"
+#include "platform/machine/machine.h"
 #include "scratch_directory.h"
 
 namespace {

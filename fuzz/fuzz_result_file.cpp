@@ -24,13 +24,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/basic_error.h"
-#include "platform/headless_display.h"
-#include "platform/machine.h"
+#include "platform/basic/basic_error.h"
+#include "platform/headless/headless_display.h"
+#include "platform/machine/machine.h"
 #include "runner/runner.h"
 #include "scratch_directory.h"
-#include "search/external_run.h"
 #include "state/program_variables.h"
+#include "work_program/external_run.h"
 
 namespace {
 
@@ -150,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   auto& variables = session.variables;
   try {
-    search::readResultFile(session.machine, variables);
+    work_program::readResultFile(session.machine, variables);
   } catch (const platform::BasicError& e) {
     std::fprintf(stderr, "reading the result file failed: %s\n", e.what());
     std::abort();

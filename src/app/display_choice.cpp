@@ -3,21 +3,30 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <string>
 
-#include "platform/headless_display.h"
-#include "platform/terminal_display.h"
+#include "platform/headless/headless_display.h"
+#include "platform/terminal/terminal_display.h"
 
 namespace stabcrit::app {
 namespace {
 
+// A key script of a megabyte holds some hundred thousand keys, more than any
+// run takes; the script is read whole, so it is bounded.
+constexpr std::size_t KeyScriptLimit = 1 << 20;
+
 DisplayChoice scriptedDisplay(const char* keysFile) {
   std::ifstream in(keysFile, std::ios::binary);
   if (!in) return {nullptr, std::string("stabcrit: cannot read the key script ") + keysFile};
-  std::ostringstream script;
-  script << in.rdbuf();
+  std::string script;
+  char buffer[1 << 16];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    script.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (script.size() > KeyScriptLimit)
+      return {nullptr, std::string("stabcrit: the key script ") + keysFile + " is larger than 1 MB"};
+  }
   auto display = std::make_unique<platform::HeadlessDisplay>();
-  display->feedScript(script.str());
+  display->feedScript(script);
   display->setReportExhaustion(true);
   if (const char* screens = std::getenv("STABCRIT_SCREENS"); screens && *screens) {
     std::error_code ec;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/display.h"
+#include "platform/machine/display.h"
 
 namespace stabcrit::app {
 

@@ -2,8 +2,9 @@
 
 #include <array>
 
-#include "platform/basic_error.h"
-#include "platform/code_page.h"
+#include "code_page/code_page.h"
+#include "platform/basic/basic_error.h"
+#include "search/built_in_examples.h"
 #include "toolbox/screen_primitives.h"
 
 namespace stabcrit::app {
@@ -14,25 +15,19 @@ using toolbox::COLORATTR;
 constexpr int ItemSlots = 11;  // MenuItem 0..10
 constexpr std::int16_t ItemCount = 9;
 
-// Items 1 and 5 are the same example on purpose: both run the same function.
-constexpr std::array<const char*, ItemSlots> ItemTexts = {
-    "",
-    "(F2(x) + 1.5)*(F2(2*x) + 3) - 9/16",
-    "F2(x)*(H2(x)/18+H1(sqr(1/2.5)*x)/54)-F4(x)^2/36",
-    "(0.75+0.33*F1(1.53*x))*((H1(x)+H1(1.53*x))/243)-(F1(1.53*x)/27)^2",
-    "(F1(x)+1)*(0.111+0.444*H2(0.633*x)+0.111*H1(x))-0.111 * (F1(x)^2)",
-    "(F2(x) + 1.5)*(F2(2*x) + 3) - 9/16",
-    "В А Ш А  Ф У Н К Ц И Я ",
-    "ЧИТАТЬ ИЗ ФАЙЛА",
-    "ЗАПИСАТЬ В ФАЙЛ",
-    "ЗАВЕРШИТЬ РАБОТУ",
-    "",
-};
-
 constexpr std::int16_t ItemOwnFunction = 6;
 constexpr std::int16_t ItemRead = 7;
 constexpr std::int16_t ItemSave = 8;
 constexpr std::int16_t ItemEnd = 9;
+
+// Items 1 to 5 are the built-in examples, whose texts the search keeps beside
+// their formulas; these are items 6 to 9.
+constexpr std::array<const char*, ItemEnd - ItemOwnFunction + 1> ActionItemTexts = {
+    "В А Ш А  Ф У Н К Ц И Я ",
+    "ЧИТАТЬ ИЗ ФАЙЛА",
+    "ЗАПИСАТЬ В ФАЙЛ",
+    "ЗАВЕРШИТЬ РАБОТУ",
+};
 
 void runIfSet(const std::function<void()>& action) {
   if (action) action();
@@ -47,8 +42,11 @@ void runIfSet(const std::function<void()>& action) {
 }  // namespace
 
 std::string functionMenuItem(int item) {
-  if (item < 0 || item >= ItemSlots) return {};
-  return platform::utf8ToCp866(ItemTexts[item]);
+  if (item >= search::FirstExampleItem && item <= search::LastExampleItem)
+    return std::string(search::exampleText(item));
+  const int action = item - ItemOwnFunction;
+  if (action < 0 || action >= static_cast<int>(ActionItemTexts.size())) return {};
+  return platform::utf8ToCp866(ActionItemTexts[action]);
 }
 
 void prepareFunctionMenu(toolbox::MenuParameters& menu) {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "toolbox/pop_menu.h"
 #include "toolbox/window_stack.h"
 

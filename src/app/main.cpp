@@ -1,11 +1,14 @@
 // stabcrit: finds the critical parameter of a stability equation of structural
-// mechanics. The program takes no arguments; see README.md.
+// mechanics. The program takes no arguments but --help and --version.
 #include <iostream>
 #include <string>
 
+#include "about/program_information.h"
 #include "app/display_choice.h"
+#include "app/help_text.h"
 #include "app/program.h"
-#include "platform/basic_error.h"
+#include "platform/basic/basic_error.h"
+#include "platform/child/child_program.h"
 
 using stabcrit::platform::BasicError;
 using stabcrit::platform::InternalError;
@@ -40,17 +43,21 @@ int runToEnd(Machine& machine, std::string& diagnostic) {
 
 }  // namespace
 
-int main(int argc, char**) {
+int main(int argc, char** argv) {
   if (argc > 1) {
-    std::cerr << "stabcrit takes no arguments; see README.md\n";
-    return 2;
+    if (auto status = stabcrit::about::answerHelpOrVersion("stabcrit", stabcrit::app::helpText(), argc, argv))
+      return *status;
+    // Anything else would start the program with arguments it ignores: the
+    // user meant something that stabcrit does not do.
+    const std::string problem = argc == 2 ? "unknown argument '" + std::string(argv[1]) + "'" : "too many arguments";
+    return stabcrit::about::commandLineError("stabcrit", problem + "; it takes none but --help or --version");
   }
   auto choice = stabcrit::app::chooseDisplay();
   if (!choice.display) {
     std::cerr << choice.problem << '\n';
     return 2;
   }
-  Machine machine(std::move(choice.display));
+  Machine machine(std::move(choice.display), stabcrit::platform::runChildProgram);
   std::string diagnostic;
   const int status = runToEnd(machine, diagnostic);
   machine.display().finish(machine);

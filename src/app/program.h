@@ -3,7 +3,7 @@
 // main and passed by reference to the screens.
 #include "files/function_files.h"
 #include "input/key_constants.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "search/bracket_search.h"
 #include "state/program_variables.h"
 #include "toolbox/pop_menu.h"

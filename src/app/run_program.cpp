@@ -1,9 +1,9 @@
+#include "app/example_run.h"
 #include "app/function_menu.h"
+#include "app/own_function_action.h"
 #include "app/program.h"
+#include "code_page/code_page.h"
 #include "files/function_files.h"
-#include "function/own_function_action.h"
-#include "graph/example_run.h"
-#include "platform/code_page.h"
 
 namespace stabcrit::app {
 namespace {
@@ -11,10 +11,10 @@ namespace {
 MenuActions menuActions(Program& program) {
   MenuActions actions;
   actions.example = [&program] {
-    graph::runExample(program.machine, program.windows, program.keys, program.variables, program.roots);
+    runExample(program.machine, program.windows, program.keys, program.variables, program.roots);
   };
   actions.ownFunction = [&program] {
-    function::runOwnFunction(program.machine, program.windows, program.keys, program.variables, program.roots);
+    runOwnFunction(program.machine, program.windows, program.keys, program.variables, program.roots);
   };
   actions.readFile = [&program] {
     files::readFunctionFile(program.machine, program.windows, program.menu, program.variables, program.fileMenu);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/dos_interrupt.h"
-#include "platform/register_image.h"
+#include "platform/dos/dos_interrupt.h"
+#include "platform/dos/register_image.h"
 
 namespace stabcrit::files {
 namespace {

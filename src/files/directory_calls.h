@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos_memory.h"
-#include "platform/machine.h"
+#include "platform/dos/dos_memory.h"
+#include "platform/machine/machine.h"
 
 namespace stabcrit::files {
 

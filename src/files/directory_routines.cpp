@@ -2,9 +2,9 @@
 
 #include "files/directory_calls.h"
 #include "files/name_template.h"
-#include "platform/dos_files.h"
-#include "platform/dos_interrupt.h"
-#include "platform/register_image.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_interrupt.h"
+#include "platform/dos/register_image.h"
 
 namespace stabcrit::files {
 namespace {
@@ -97,6 +97,10 @@ void SaveDirectory(platform::Machine& machine, DirectoryState& directory) {
 void RestoreDirectory(platform::Machine& machine, const DirectoryState& directory) {
   ChangeDirectory(machine, directory.SavedDirectory);
   SETDTA(machine, directory.SavedTransferArea.segment, directory.SavedTransferArea.offset, FarAddress{});
+}
+
+std::string savedDirectoryPath(const DirectoryState& directory) {
+  return directory.SavedDirectory.substr(0, directory.SavedDirectory.find('\0'));
 }
 
 // Every entry that find-first returns is examined, the first one included.

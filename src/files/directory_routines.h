@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos_memory.h"
-#include "platform/machine.h"
+#include "platform/dos/dos_memory.h"
+#include "platform/machine/machine.h"
 
 namespace stabcrit::files {
 
@@ -37,6 +37,10 @@ void eraseNameList(DirectoryState& directory);
 void ChangeDirectory(platform::Machine& machine, std::string_view path);
 void SaveDirectory(platform::Machine& machine, DirectoryState& directory);
 void RestoreDirectory(platform::Machine& machine, const DirectoryState& directory);
+// The saved directory as DOS reads it: up to its NUL. The blanks before the
+// NUL belong to the names of the directories ("Рабочий стол"), so they are
+// kept; only the padding after it goes.
+std::string savedDirectoryPath(const DirectoryState& directory);
 
 // Changes to `path` and puts the names there that match `pattern` into
 // NameList(1..NameCount), in name order. A key pressed during the scan

@@ -1,43 +1,10 @@
 #include "files/file_chooser.h"
 
+#include "toolbox/menu_keys.h"
 #include "toolbox/screen_primitives.h"
 
 namespace stabcrit::files {
 namespace {
-
-constexpr unsigned char KeyEnter = 13;
-constexpr unsigned char KeyEsc = 27;
-
-enum class ChooserKey { Other, Up, Down, Choose, Cancel };
-
-// Arrows arrive as their scan codes, so the capital letters with the same
-// codes (H, K, P, M) move the bar too; so do the keypad digits with Num Lock on.
-ChooserKey classify(unsigned char key) {
-  switch (key) {
-    case 72:
-    case 75:
-    case '-':
-    case '8':
-    case '4': return ChooserKey::Up;
-    case 80:
-    case 77:
-    case '+':
-    case '2':
-    case '6': return ChooserKey::Down;
-    case KeyEnter: return ChooserKey::Choose;
-    case KeyEsc: return ChooserKey::Cancel;
-    default: return ChooserKey::Other;
-  }
-}
-
-// An extended key is reduced to its scan code. A key taken meanwhile by a
-// trapped-key handler counts as any other key: the screen is drawn again.
-ChooserKey readChooserKey(platform::Machine& machine) {
-  machine.waitUntilKeyAvailable();
-  const std::string key = machine.inkey();
-  if (key.empty()) return ChooserKey::Other;
-  return classify(static_cast<unsigned char>(key.size() == 2 ? key[1] : key[0]));
-}
 
 // The visible rows and the scroll offset of one call.
 struct Page {
@@ -98,21 +65,23 @@ void FileChooser(platform::Machine& machine, toolbox::WindowStack& windows, tool
     windows.WTITLE(4, "[ " + page.highlighted(MenuChoice) + "]");
     const int barRow = window.row + MenuChoice;
     toolbox::QATTR(machine, barRow, window.col + 1, 1, window.width - 2, chooser.ChooserHiAttr);
-    const ChooserKey key = readChooserKey(machine);
+    const toolbox::MenuKey key = toolbox::readMenuKey(machine);
     toolbox::QATTR(machine, barRow, window.col + 1, 1, window.width - 2, window.attr);
     switch (key) {
-      case ChooserKey::Up: page.moveUp(MenuChoice); break;
-      case ChooserKey::Down: page.moveDown(MenuChoice); break;
-      case ChooserKey::Choose:
+      case toolbox::MenuKey::Up: page.moveUp(MenuChoice); break;
+      case toolbox::MenuKey::Down: page.moveDown(MenuChoice); break;
+      case toolbox::MenuKey::Choose:
         windows.WCLOSE();
         FileName = page.highlighted(MenuChoice);
         return;
-      case ChooserKey::Cancel:
+      case toolbox::MenuKey::Cancel:
         MenuChoice = 0;
         FileName.clear();
         windows.WCLOSE();
         return;
-      case ChooserKey::Other: break;
+      // A key taken meanwhile by a trapped-key handler counts as any other
+      // key: the screen is drawn again.
+      case toolbox::MenuKey::Other: break;
     }
     keepInRange(MenuChoice, menu.MenuCount);
   }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "files/directory_routines.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "toolbox/pop_menu.h"
 #include "toolbox/window_stack.h"
 

@@ -7,12 +7,13 @@
 #include <cstring>
 #include <filesystem>
 
-#include "files/name_template.h"
+#include "code_page/code_page.h"
 #include "files/save_name.h"
-#include "platform/basic_error.h"
-#include "platform/code_page.h"
-#include "platform/dos_files.h"
-#include "platform/dos_names.h"
+#include "platform/basic/basic_error.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_names.h"
+#include "platform/dos/replacement_file.h"
+#include "toolbox/file_notice.h"
 #include "toolbox/screen_primitives.h"
 
 namespace stabcrit::files {
@@ -57,9 +58,13 @@ bool whySays(const std::string& why, int errnoValue) {
 // says only that it failed and, for the developer, why.
 std::string copyFailureReason(const std::string& name, const std::string& why) {
   std::error_code ec;
-  auto source = platform::resolveDosName(WorkingFile);
-  if (!source || !fs::is_regular_file(*source, ec)) return text("НЕТ РАБОЧЕГО ФАЙЛА DAT. (ФУНКЦИЯ НЕ ВВЕДЕНА)");
+  switch (platform::dosFileKind(WorkingFile)) {
+    case platform::DosFileKind::RegularFile: break;
+    case platform::DosFileKind::NotRegular: return text("РАБОЧИЙ ФАЙЛ DAT. - ") + toolbox::notRegularFileReason();
+    default: return text("НЕТ РАБОЧЕГО ФАЙЛА DAT. (ФУНКЦИЯ НЕ ВВЕДЕНА)");
+  }
   if (auto target = platform::resolveDosName(name)) {
+    if (platform::linkLeavesDirectory(*target)) return text("ЭТО ССЫЛКА НА ФАЙЛ ВНЕ ТЕКУЩЕГО КАТАЛОГА");
     if (fs::is_directory(*target, ec)) return text("ЕСТЬ КАТАЛОГ С ТАКИМ ИМЕНЕМ");
     if (::access(target->c_str(), W_OK) != 0 && errno != EROFS) return text("ФАЙЛ ЗАЩИЩЕН ОТ ЗАПИСИ");
   }
@@ -70,13 +75,16 @@ std::string copyFailureReason(const std::string& name, const std::string& why) {
   return text("ОШИБКА ЗАПИСИ НА ДИСК");
 }
 
-// The name is used only as a plain file name in the current directory. The
-// copy replaces the target whole or not at all, and a copy that fails is
-// reported: a silent failure would leave the user believing the function saved.
+// The name is used only as a plain file name in the current directory; a
+// link under it is written through only when it leads to a file in this
+// directory (or below it). The copy replaces the target whole or not at all,
+// and a copy that fails is reported: a silent failure would leave the user
+// believing the function saved.
 void saveUnder(platform::Machine& machine, const std::string& name) {
   if (const std::string problem = saveNameProblem(name); !problem.empty()) return showSaveFailure(machine, problem);
   std::string why;
-  if (!machine.files().copyFile(WorkingFile, name, &why)) showSaveFailure(machine, copyFailureReason(name, why));
+  if (!machine.files().copyFile(WorkingFile, name, platform::LinkRule::FollowWithinDirectory, &why))
+    showSaveFailure(machine, copyFailureReason(name, why));
 }
 
 // The listing of the function files. With none there yet (every first save
@@ -85,7 +93,7 @@ void saveUnder(platform::Machine& machine, const std::string& name) {
 void listFunctionFiles(platform::Machine& machine) {
   machine.locate(1, 1);
   try {
-    machine.files().listDirectory(machine, "*.DAT");
+    machine.listDirectory("*.DAT");
   } catch (const BasicError& e) {
     if (e.number() != platform::error::FileNotFound) throw;
   }
@@ -112,47 +120,52 @@ void setFileMenuParameters(toolbox::MenuParameters& menu, ChooserParameters& cho
 void collectFunctionFiles(platform::Machine& machine, DirectoryState& directory) {
   eraseNameList(directory);
   SaveDirectory(machine, directory);
-  ScanDirectory(machine, directory, StripBlanks(directory.SavedDirectory), "????????.dat");
+  ScanDirectory(machine, directory, savedDirectoryPath(directory), "????????.dat");
   machine.color(14, 4, 3);
   RestoreDirectory(machine, directory);
 }
 
-// A small window over the Function menu's background that says why nothing
-// was loaded, until a key is pressed.
+// A window over the Function menu's background that says why nothing was
+// loaded, until a key is pressed.
 void showReadFailure(platform::Machine& machine, toolbox::WindowStack& windows, const std::string& name,
                      const std::string& reason) {
-  windows.WOPEN(10, 11, 5, 60, COLORATTR(15, 4), 2, 2, 0);
-  windows.WTITLE(2, text("[ ФУНКЦИЯ НЕ ЗАГРУЖЕНА ]"));
-  windows.WCENTER(1, text("ФАЙЛ ") + name);
-  windows.WCENTER(2, reason);
-  windows.WTITLE(5, text("[ НАЖМИТЕ ЛЮБУЮ КЛАВИШУ ]"));
-  waitForAnyKey(machine);
-  windows.WCLOSE();
+  toolbox::FileNotice(machine, windows, toolbox::functionNotLoadedTitle(), name, reason);
 }
 
-std::string readFailureReason(const BasicError& e) {
+std::string readFailureReason(const BasicError& e, const std::string& name) {
   switch (e.number()) {
     case platform::error::InputPastEnd: return text("ФАЙЛ ПУСТ");
     case platform::error::FileNotFound: return text("ФАЙЛ НЕ НАЙДЕН");
-    case platform::error::AccessDenied: return text("НЕТ ДОСТУПА К ФАЙЛУ");
+    case platform::error::AccessDenied:
+      switch (platform::dosFileKind(name)) {
+        case platform::DosFileKind::NotRegular: return toolbox::notRegularFileReason();
+        case platform::DosFileKind::Directory: return toolbox::directoryReason();
+        default: return text("НЕТ ДОСТУПА К ФАЙЛУ");
+      }
     default: return text("ФАЙЛ НЕ УДАЕТСЯ ПРОЧИТАТЬ");
   }
 }
 
-// The first line of the file, or nothing when it cannot be opened or holds
-// no line at all: the user is told and goes back to the menu, where the
-// run-time error would have ended the program.
+// The first line of the file, or nothing when it cannot be opened, is not a
+// regular file, is larger than any function file or holds no line at all:
+// the user is told and goes back to the menu, where the run-time error would
+// have ended the program. Only the first line is read, at most 255 characters.
 bool readFirstLine(platform::Machine& machine, toolbox::WindowStack& windows, const std::string& name,
                    std::string& line) {
   platform::DosFiles& files = machine.files();
   try {
     files.openInput(name, FileNumber);
+    if (files.length(FileNumber) > state::FunctionFileLimit) {
+      files.close(FileNumber);
+      showReadFailure(machine, windows, name, toolbox::tooLargeFunctionFileReason(state::FunctionFileLimit));
+      return false;
+    }
     line = files.readLine(FileNumber);
     files.close(FileNumber);
     return true;
   } catch (const BasicError& e) {
     files.close(FileNumber);
-    showReadFailure(machine, windows, name, readFailureReason(e));
+    showReadFailure(machine, windows, name, readFailureReason(e, name));
     return false;
   }
 }
@@ -190,7 +203,8 @@ void readFunctionFile(platform::Machine& machine, toolbox::WindowStack& windows,
   machine.color(7, 7, 7);
   // The loaded function counts only once DAT. holds it: the new-function
   // screen works on DAT., so a copy that fails leaves FunctionText as it was.
-  if (!machine.files().copyFile(name, WorkingFile)) {
+  // DAT. is the program's own file: a link under its name is replaced.
+  if (!machine.files().copyFile(name, WorkingFile, platform::LinkRule::ReplaceLink)) {
     showReadFailure(machine, windows, name, text("НЕ УДАЕТСЯ ЗАПИСАТЬ РАБОЧИЙ ФАЙЛ DAT."));
     return;
   }

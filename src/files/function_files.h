@@ -6,7 +6,7 @@
 // plain file copies: nothing past the first line is ever read.
 #include "files/directory_routines.h"
 #include "files/file_chooser.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "state/program_variables.h"
 #include "toolbox/pop_menu.h"
 #include "toolbox/window_stack.h"

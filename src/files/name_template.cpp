@@ -1,6 +1,6 @@
 #include "files/name_template.h"
 
-#include "platform/basic_strings.h"
+#include "platform/basic/basic_strings.h"
 
 namespace stabcrit::files {
 namespace {

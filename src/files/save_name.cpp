@@ -3,8 +3,8 @@
 #include <array>
 #include <climits>
 
-#include "platform/basic_strings.h"
-#include "platform/code_page.h"
+#include "code_page/code_page.h"
+#include "platform/basic/basic_strings.h"
 
 namespace stabcrit::files {
 namespace {

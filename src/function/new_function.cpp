@@ -1,12 +1,13 @@
 #include "function/new_function.h"
 
 #include <array>
+#include <utility>
 
+#include "code_page/code_page.h"
 #include "function/translate_function.h"
-#include "graph/help_screen.h"
-#include "platform/basic_error.h"
-#include "platform/code_page.h"
-#include "platform/dos_files.h"
+#include "platform/basic/basic_error.h"
+#include "platform/dos/dos_files.h"
+#include "toolbox/file_notice.h"
 #include "toolbox/screen_primitives.h"
 
 namespace stabcrit::function {
@@ -30,9 +31,9 @@ constexpr std::array<const char*, 9> FormulaLines = {
     "Используйте также: U1(x)=x*tan(x);U2(x)=x/sin(x);U3(x)=x/cos(x)",
 };
 
-void armHelpKey(platform::Machine& machine, toolbox::WindowStack& windows) {
+void armHelpKey(platform::Machine& machine, std::function<void()> helpKeyHandler) {
   machine.setSoftKeyLabel(1, platform::utf8ToCp866("Помощь"));
-  machine.enableKeyTrap(1, [&machine, &windows] { graph::HelpKeyHandler(machine, windows); });
+  machine.enableKeyTrap(1, std::move(helpKeyHandler));
   machine.showSoftKeyLine();
 }
 
@@ -64,29 +65,40 @@ void showHelpPage(platform::Machine& machine, toolbox::WindowStack& windows) {
 
 std::string functionTextOf(const std::string& firstLine) { return firstLine.substr(0, firstLine.find('\n')); }
 
-std::string readWorkingFunction(platform::Machine& machine) {
+std::string readWorkingFunction(platform::Machine& machine, std::string* refusal) {
   platform::DosFiles& files = machine.files();
-  bool opened = false;
+  auto refuse = [&](const std::string& why) {
+    files.close(FunctionFile);
+    if (refusal) *refusal = why;
+    return std::string();
+  };
   try {
     files.openInput(WorkingFunctionFile, FunctionFile);
-    opened = true;
+    if (files.length(FunctionFile) > state::FunctionFileLimit)
+      return refuse(toolbox::tooLargeFunctionFileReason(state::FunctionFileLimit));
     std::string line = files.readLine(FunctionFile);
     files.close(FunctionFile);
     return functionTextOf(line);
   } catch (const platform::BasicError&) {
     // The editor left no DAT. (53) or an empty one (62): there is no function
-    // to search, which the caller shows by going back to the menu.
-    if (opened) files.close(FunctionFile);
-    return {};
+    // to search, which the caller shows by going back to the menu. One that
+    // is not a file at all (75) is named.
+    if (platform::dosFileKind(WorkingFunctionFile) == platform::DosFileKind::NotRegular)
+      return refuse(toolbox::notRegularFileReason());
+    return refuse({});
   }
 }
 
-void NewFunction(platform::Machine& machine, toolbox::WindowStack& windows, state::ProgramVariables& variables) {
+void NewFunction(platform::Machine& machine, toolbox::WindowStack& windows, state::ProgramVariables& variables,
+                 std::function<void()> helpKeyHandler) {
   machine.color(Yellow, Blue, Brown);
-  armHelpKey(machine, windows);
+  armHelpKey(machine, std::move(helpKeyHandler));
   showHelpPage(machine, windows);
   machine.runCommandProcessor(EditorCommand);
-  variables.FunctionText = readWorkingFunction(machine);
+  std::string refusal;
+  variables.FunctionText = readWorkingFunction(machine, &refusal);
+  if (!refusal.empty())
+    toolbox::FileNotice(machine, windows, toolbox::functionNotLoadedTitle(), WorkingFunctionFile, refusal);
   TranslateFunction(variables.FunctionText, variables.TranslatedText);
   machine.hideSoftKeyLine();
 }

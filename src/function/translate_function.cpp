@@ -1,6 +1,6 @@
 #include "function/translate_function.h"
 
-#include "platform/basic_strings.h"
+#include "platform/basic/basic_strings.h"
 
 namespace stabcrit::function {
 namespace {

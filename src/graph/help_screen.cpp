@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "code_page/code_page.h"
 #include "input/wait_for_esc.h"
-#include "platform/code_page.h"
 #include "toolbox/screen_primitives.h"
 
 namespace stabcrit::graph {

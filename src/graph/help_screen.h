@@ -3,7 +3,7 @@
 // functions (eta for H1, H2, phi for F1..F4, nu for the argument x), drawn
 // with turtle drawing on the 640 x 350 screen inside a window that keeps the
 // text screen under it.
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "toolbox/window_stack.h"
 
 namespace stabcrit::graph {

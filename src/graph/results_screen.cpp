@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <span>
 
+#include "code_page/code_page.h"
 #include "input/wait_for_esc.h"
-#include "platform/code_page.h"
 
 namespace stabcrit::graph {
 namespace {

@@ -2,7 +2,7 @@
 // The results screen of every search: the samples as vertical bars on a
 // 640 x 200 graphics screen, the sign changes bracketed and labelled under the
 // graph, the hint to narrow the interval, and Esc back to text mode.
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "search/bracket_search.h"
 #include "search/graph_scales.h"
 #include "state/program_variables.h"

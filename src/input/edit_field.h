@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "input/key_constants.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 namespace stabcrit::input {
 

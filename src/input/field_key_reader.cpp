@@ -1,6 +1,6 @@
 #include "input/field_key_reader.h"
 
-#include "platform/basic_strings.h"
+#include "platform/basic/basic_strings.h"
 
 namespace stabcrit::input {
 namespace {

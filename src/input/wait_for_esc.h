@@ -1,5 +1,7 @@
 #pragma once
-#include "platform/machine.h"
+// WaitForEsc: the wait that ends the results screen and the help screen, until
+// the user presses Esc.
+#include "platform/machine/machine.h"
 
 namespace stabcrit::input {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/code_page.h"
+#include "code_page/code_page.h"
 
 namespace stabcrit::runner {
 namespace {

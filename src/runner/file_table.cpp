@@ -1,6 +1,7 @@
 #include "runner/file_table.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,28 +20,40 @@ Fault faultOf(ErrorCode code) { return Fault{code, {}}; }
 ErrorCode writeErrorCode(int error) { return error == ENOSPC ? ErrorCode::DiskFull : ErrorCode::DeviceIoError; }
 
 // Opens without following a symbolic link, so a link in the directory cannot
-// lead a write elsewhere.
+// lead a write elsewhere, and without waiting: a FIFO named like the file
+// (an open for writing waits for a reader, one for reading for a writer) or a
+// device is refused at once, as anything but a regular file is. What stands
+// under the name is looked at first, so that a device is never opened; fstat
+// checks what the open found. Returns the descriptor, blocking again, or -1
+// with errno (EINVAL for what is not a regular file).
 int openHost(const std::filesystem::path& path, FileMode mode) {
-  int flags = O_CLOEXEC | O_NOFOLLOW;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    errno = S_ISLNK(st.st_mode) ? ELOOP : EINVAL;
+    return -1;
+  }
+  int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
   switch (mode) {
     case FileMode::Input: flags |= O_RDONLY; break;
     case FileMode::Output: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
     case FileMode::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
   }
-  return ::open(path.c_str(), flags, 0666);
+  const int fd = ::open(path.c_str(), flags, 0666);
+  if (fd < 0) return -1;
+  const int status = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  return fd;
 }
 
-bool readAll(int fd, std::string& content) {
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) return true;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    content.append(buffer, static_cast<std::size_t>(n));
-  }
+// The next byte of an input file without taking it; EOF at the end.
+int peekByte(std::FILE* f) {
+  const int c = std::getc(f);
+  if (c != EOF) std::ungetc(c, f);
+  return c;
 }
 
 }  // namespace
@@ -70,18 +83,14 @@ std::optional<Fault> FileTable::open(int number, std::string_view dosName, FileM
   OpenFile file;
   file.mode = mode;
   file.path = host.path;
-  if (mode == FileMode::Input) {
-    bool ok = readAll(fd, file.content);
+  // Input is read through the stream's buffer as the program asks for it,
+  // so a file of any size costs no more memory than that.
+  file.stream.reset(::fdopen(fd, mode == FileMode::Input ? "rb" : "wb"));
+  if (!file.stream) {
     ::close(fd);
-    if (!ok) return faultOf(ErrorCode::DeviceIoError);
-  } else {
-    file.stream.reset(::fdopen(fd, "wb"));
-    if (!file.stream) {
-      ::close(fd);
-      return faultOf(ErrorCode::PathFileAccessError);
-    }
-    std::setvbuf(file.stream.get(), nullptr, _IOFBF, 1 << 16);
+    return faultOf(ErrorCode::PathFileAccessError);
   }
+  std::setvbuf(file.stream.get(), nullptr, _IOFBF, 1 << 16);
   files_[number - 1] = std::move(file);
   return std::nullopt;
 }
@@ -89,7 +98,9 @@ std::optional<Fault> FileTable::open(int number, std::string_view dosName, FileM
 std::optional<Fault> FileTable::closeSlot(std::optional<OpenFile>& slot) {
   if (!slot) return std::nullopt;
   std::optional<Fault> fault;
-  if (slot->stream) {
+  if (slot->stream && slot->mode == FileMode::Input) {
+    slot->stream.reset();
+  } else if (slot->stream) {
     std::FILE* f = slot->stream.release();
     bool failed = std::ferror(f) != 0;
     int error = errno;
@@ -145,7 +156,9 @@ std::optional<Fault> FileTable::atEnd(int number, bool& end) const {
   const OpenFile* file = find(number);
   if (!file) return faultOf(ErrorCode::BadFileNumber);
   if (file->mode != FileMode::Input) return faultOf(ErrorCode::BadFileMode);
-  end = file->position >= file->content.size() || file->content[file->position] == EndOfText;
+  const int next = peekByte(file->stream.get());
+  if (next == EOF && std::ferror(file->stream.get())) return faultOf(ErrorCode::DeviceIoError);
+  end = next == EOF || next == EndOfText;
   return std::nullopt;
 }
 
@@ -157,23 +170,29 @@ std::optional<Fault> FileTable::readNumber(int number, double& value) {
   bool end = false;
   if (auto fault = atEnd(number, end)) return fault;
   if (end) return faultOf(ErrorCode::InputPastEnd);
-  OpenFile& file = *find(number);
-  const std::string& s = file.content;
-  std::size_t& i = file.position;
-  auto at = [&](std::size_t k) { return k < s.size() ? s[k] : EndOfText; };
-  while (at(i) == ' ') ++i;
+  std::FILE* f = find(number)->stream.get();
+  // The byte at the reading position, character 26 at the end of the file.
+  auto at = [f] {
+    const int c = peekByte(f);
+    return c == EOF ? EndOfText : static_cast<char>(c);
+  };
+  auto skip = [f] { std::getc(f); };
+  while (at() == ' ') skip();
   std::string item;
-  for (char c = at(i); c != ',' && c != ' ' && c != '\r' && c != '\n' && c != EndOfText; c = at(++i))
+  for (char c = at(); c != ',' && c != ' ' && c != '\r' && c != '\n' && c != EndOfText; c = at()) {
     if (item.size() < MaxItem) item += c;
-  while (at(i) == ' ' || at(i) == '\t') ++i;
-  if (at(i) == ',') {
-    ++i;
-  } else if (at(i) == '\r') {
-    ++i;
-    while (at(i) == '\n') ++i;
-  } else if (at(i) == '\n') {
-    while (at(i) == '\n' || at(i) == '\r') ++i;
+    skip();
   }
+  while (at() == ' ' || at() == '\t') skip();
+  if (at() == ',') {
+    skip();
+  } else if (at() == '\r') {
+    skip();
+    while (at() == '\n') skip();
+  } else if (at() == '\n') {
+    while (at() == '\n' || at() == '\r') skip();
+  }
+  if (std::ferror(f)) return faultOf(ErrorCode::DeviceIoError);
   value = readLeadingNumber(item);
   return std::nullopt;
 }

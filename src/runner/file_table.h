@@ -1,6 +1,8 @@
 #pragma once
 // The files a running program has open, by file number 1-15.
-// Output goes through a stdio buffer; an input file is read whole when opened.
+// Files go through a stdio buffer both ways: an input file is read as the
+// program reads it, never whole. Only regular files are opened, never
+// through a link and never waiting on a FIFO.
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -45,9 +47,7 @@ class FileTable {
   struct OpenFile {
     FileMode mode = FileMode::Output;
     std::filesystem::path path;
-    std::unique_ptr<std::FILE, Closer> stream;  // output and append
-    std::string content;                        // input
-    std::size_t position = 0;
+    std::unique_ptr<std::FILE, Closer> stream;
     int column = 0;
   };
 

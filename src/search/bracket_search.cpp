@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/basic_strings.h"
+#include "platform/basic/basic_strings.h"
 
 namespace stabcrit::search {
 namespace {

@@ -8,7 +8,8 @@ namespace stabcrit::search {
 inline constexpr int FirstExampleItem = 1;
 inline constexpr int LastExampleItem = 5;
 
-// The menu text of an example item, ASCII. Throws InternalError outside 1..5.
+// The text of an example item, ASCII, as the Function menu shows it. Throws
+// InternalError outside 1..5.
 std::string_view exampleText(int item);
 
 // The value of example `item` at x as the sampling stores it: the special

@@ -1,6 +1,6 @@
 #include "search/example_evaluation.h"
 
-#include "platform/code_page.h"
+#include "code_page/code_page.h"
 #include "search/sampling.h"
 #include "toolbox/screen_primitives.h"
 

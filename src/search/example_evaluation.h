@@ -2,7 +2,7 @@
 // The program's own evaluation of a built-in example: samples example
 // MenuChoice (1..5) over Xmin..Xmax by Step into SampleValues and SampleCount
 // inside a small progress window, then waits for a key before the graph.
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "state/program_variables.h"
 #include "toolbox/window_stack.h"
 

@@ -10,6 +10,11 @@ namespace stabcrit::state {
 
 inline constexpr int SampleCapacity = 5001;  // SampleValues 0..5000
 
+// The largest function file the program copies or edits. A function file is
+// a line of at most 255 characters and perhaps a few notes after it: a file
+// past this size is something else, and copying it would only fill the disk.
+inline constexpr std::uint64_t FunctionFileLimit = 64 * 1024;
+
 struct ProgramVariables {
   std::int16_t MenuChoice = 0;
   std::string FunctionText;

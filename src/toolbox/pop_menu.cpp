@@ -1,43 +1,10 @@
 #include "toolbox/pop_menu.h"
 
+#include "toolbox/menu_keys.h"
 #include "toolbox/screen_primitives.h"
 
 namespace stabcrit::toolbox {
 namespace {
-
-constexpr unsigned char KeyEnter = 13;
-constexpr unsigned char KeyEsc = 27;
-
-enum class MenuKey { None, Up, Down, Choose, Cancel };
-
-// The arrows arrive as their scan codes, so the capital letters with the same
-// codes (H, K, P, M) move the bar as well; the keypad digits count with Num Lock on.
-MenuKey classify(unsigned char key) {
-  switch (key) {
-    case 72:
-    case 75:
-    case '-':
-    case '8':
-    case '4': return MenuKey::Up;
-    case 80:
-    case 77:
-    case '+':
-    case '2':
-    case '6': return MenuKey::Down;
-    case KeyEnter: return MenuKey::Choose;
-    case KeyEsc: return MenuKey::Cancel;
-    default: return MenuKey::None;
-  }
-}
-
-// Waits for a key and reduces an extended key to its scan code. Gives None
-// when the key was taken meanwhile (by a trapped-key handler).
-MenuKey readMenuKey(platform::Machine& machine) {
-  machine.waitUntilKeyAvailable();
-  const std::string key = machine.inkey();
-  if (key.empty()) return MenuKey::None;
-  return classify(static_cast<unsigned char>(key.size() == 2 ? key[1] : key[0]));
-}
 
 void showItems(platform::Machine& machine, const WindowRecord& window, const MenuParameters& menu) {
   for (int i = 1; i <= menu.MenuCount; ++i) {
@@ -71,7 +38,7 @@ void POPMENU(platform::Machine& machine, WindowStack& windows, const MenuParamet
       case MenuKey::Down: ++MenuChoice; break;
       case MenuKey::Choose: return;
       case MenuKey::Cancel: MenuChoice = 0; return;
-      case MenuKey::None: break;
+      case MenuKey::Other: break;
     }
     wrapAround(MenuChoice, menu.MenuCount);
   }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "toolbox/window_stack.h"
 
 namespace stabcrit::toolbox {

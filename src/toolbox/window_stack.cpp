@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/basic_error.h"
+#include "platform/basic/basic_error.h"
 #include "toolbox/screen_primitives.h"
 
 namespace stabcrit::toolbox {

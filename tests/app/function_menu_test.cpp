@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/basic_error.h"
+#include "platform/basic/basic_error.h"
 #include "support/headless_machine.h"
-#include "toolbox/screen_assertions.h"
+#include "support/screen_assertions.h"
 #include "toolbox/screen_primitives.h"
 
 namespace stabcrit::app {

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ega_palette.h"
-#include "platform/screen_png.h"
+#include "platform/pictures/ega_palette.h"
+#include "platform/pictures/screen_png.h"
 #include "reliability/hostile_run.h"
 
 namespace stabcrit::testing {

@@ -64,3 +64,27 @@ TEST(ScriptedRun, ItemNineEndsTheWorkAndKeepsTheFunctionFile) {
   EXPECT_FALSE(std::filesystem::exists(run.directory / "work.bas"));
   EXPECT_EQ(countOf(run.dumpText(run.dumpCount()), "File not found"), 2);
 }
+
+TEST(ScriptedRun, AKeyScriptThatNeverEndsIsRefusedAfterAMegabyte) {
+  ScriptedRun run;
+  run.run("", {"STABCRIT_KEYS=/dev/zero"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.errors, "stabcrit: the key script /dev/zero is larger than 1 MB\n");
+}
+
+// A Russian desktop is "Рабочий стол": the file chooser must read the
+// directory the program works in, blanks and all, and saving must land there.
+TEST(ScriptedRun, AFunctionIsReadAndSavedInADirectoryWhoseNameHoldsBlanks) {
+  ScriptedRun run;
+  run.workIn("Рабочий стол/my functions");
+  const std::string function = "F1(x)*F2(x)-1\r\nnotes\r\n";
+  run.writeFile("beam one.dat", function);
+  run.writeFile("OTHER.DAT", "F4(x)\r\n");
+  // Item 7 reads the first name of the chooser; the bar then stands on item 1,
+  // seven rows above item 8, which saves under the name typed.
+  run.run("<Down> <Enter> <Enter> <Down> <Down> <Down> <Down> <Down> <Down> <Down> <Enter> COPY.DAT <Enter> <Esc>");
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.dumpText(3).find("BEAMON~1.DAT"), std::string::npos) << run.dumpText(3);
+  EXPECT_EQ(run.readFile(run.directory / "DAT"), function);
+  EXPECT_EQ(run.readFile(run.directory / "COPY.DAT"), function);
+}

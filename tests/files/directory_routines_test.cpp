@@ -9,12 +9,11 @@
 
 #include "files/directory_calls.h"
 #include "files/files_fixture.h"
-#include "files/name_template.h"
 #include "files/typing_display.h"
-#include "platform/basic_error.h"
-#include "platform/dos_files.h"
-#include "platform/dos_interrupt.h"
-#include "platform/dos_names.h"
+#include "platform/basic/basic_error.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_interrupt.h"
+#include "platform/dos/dos_names.h"
 
 namespace stabcrit::files {
 namespace {
@@ -27,7 +26,7 @@ class DirectoryRoutines : public testing::FilesTest {
   // The read action's use of the routines.
   void scanWorkingDirectory(platform::Machine& on) {
     SaveDirectory(on, state);
-    ScanDirectory(on, state, StripBlanks(state.SavedDirectory), "????????.dat");
+    ScanDirectory(on, state, savedDirectoryPath(state), "????????.dat");
     RestoreDirectory(on, state);
   }
   std::vector<std::string> names() const {
@@ -66,6 +65,24 @@ TEST_F(DirectoryRoutines, ADirectoryDeeperThanDosAllowsIsKeptWholeAndRestored) {
   fs::current_path(directory());
   RestoreDirectory(machine, state);
   EXPECT_EQ(fs::current_path(), deep);
+}
+
+// The saved directory is the real path, blanks and all: the scan must go
+// into that directory, not into one whose name has lost its blanks.
+TEST_F(DirectoryRoutines, TheFunctionFilesAreFoundInADirectoryOfAnyName) {
+  const std::string longName = "очень длинное имя каталога с функциями устойчивости стержней";
+  const std::vector<std::string> paths = {
+      "Рабочий стол/my functions", "dir ", "it's \"mine\"; v2, final", "dir./sub.", "日本語",
+      longName + "/" + longName};
+  for (const std::string& path : paths) {
+    const fs::path here = directory() / path;
+    fs::create_directories(here);
+    writeFile((here / "my own.dat").string(), "F1(x)\r\n");
+    fs::current_path(here);
+    scanWorkingDirectory(machine);
+    EXPECT_EQ(names(), (std::vector<std::string>{"MYOWN~1.DAT\0"s})) << path;
+    EXPECT_EQ(fs::current_path(), here) << path;
+  }
 }
 
 TEST_F(DirectoryRoutines, TheRootDirectoryIsADriveAndABackslash) {
@@ -179,7 +196,7 @@ TEST_F(DirectoryRoutines, EscDuringTheScanEndsItAndPutsTheDirectoryBack) {
   SaveDirectory(*typing.machine, state);
   const int pollsBefore = typing.display->polls();
   typing.display->at(pollsBefore + 3, platform::ordinaryKey(27));  // while the third entry is examined
-  ScanDirectory(*typing.machine, state, StripBlanks(state.SavedDirectory), "????????.dat");
+  ScanDirectory(*typing.machine, state, savedDirectoryPath(state), "????????.dat");
   EXPECT_EQ(names(), (std::vector<std::string>{"A.DAT\0      "s, "B.DAT\0      "s}));
   EXPECT_EQ(fs::current_path(), directory());
   EXPECT_EQ(transferArea(*typing.machine), dta);
@@ -192,7 +209,7 @@ TEST_F(DirectoryRoutines, AnotherKeyPausesTheScanUntilAFurtherKeyWhichIsDiscarde
   const int pollsBefore = typing.display->polls();
   typing.display->at(pollsBefore + 2, platform::ordinaryKey('x'));
   typing.display->at(pollsBefore + 1000, platform::ordinaryKey(27));  // the key that ends the pause
-  ScanDirectory(*typing.machine, state, StripBlanks(state.SavedDirectory), "????????.dat");
+  ScanDirectory(*typing.machine, state, savedDirectoryPath(state), "????????.dat");
   EXPECT_TRUE(typing.display->allTyped());
   EXPECT_EQ(state.NameCount, 3);  // the Esc that ended the pause was discarded, not obeyed
   EXPECT_FALSE(typing.machine->keyAvailable());

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "files/files_fixture.h"
-#include "toolbox/screen_assertions.h"
+#include "support/screen_assertions.h"
 #include "toolbox/screen_primitives.h"
 
 namespace stabcrit::files {

@@ -11,12 +11,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
+#include "support/file_bytes.h"
 #include "support/headless_machine.h"
 #include "toolbox/pop_menu.h"
 #include "toolbox/window_stack.h"
@@ -58,10 +58,7 @@ class FilesTest : public ::testing::Test {
   static void writeFile(const std::string& name, const std::string& bytes) {
     std::ofstream(name, std::ios::binary) << bytes;
   }
-  static std::string readFile(const std::filesystem::path& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  static std::string readFile(const std::filesystem::path& name) { return fileBytes(name); }
   // Every entry under the directory with its contents ("<dir>" for a
   // directory), to show that a failure changed nothing.
   std::map<std::string, std::string> snapshot() const {
@@ -75,12 +72,8 @@ class FilesTest : public ::testing::Test {
 
   const std::filesystem::path& directory() const { return directory_; }
 
-  // The CP866 characters of `count` cells from (row, column).
   static std::string cells(const platform::Machine& m, int row, int column, int count) {
-    std::string cp;
-    for (int c = column; c < column + count && c <= platform::Machine::Columns; ++c)
-      cp += static_cast<char>(m.charAt(row, c));
-    return cp;
+    return testing::cells(m, row, column, count);
   }
 
   HeadlessMachine pc;

@@ -8,7 +8,7 @@
 
 #include "files/files_fixture.h"
 #include "support/own_file_system.h"
-#include "toolbox/screen_assertions.h"
+#include "support/screen_assertions.h"
 #include "toolbox/screen_primitives.h"
 
 namespace stabcrit::files {

@@ -6,8 +6,8 @@
 #include <deque>
 #include <utility>
 
-#include "platform/basic_error.h"
-#include "platform/display.h"
+#include "platform/basic/basic_error.h"
+#include "platform/machine/display.h"
 
 namespace stabcrit::testing {
 

@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "function/own_function_fixture.h"
-#include "platform/dos_files.h"
-#include "search/conversation.h"
-#include "toolbox/screen_assertions.h"
+#include "graph/help_screen.h"
+#include "platform/dos/dos_files.h"
+#include "support/conversation.h"
+#include "support/own_function_fixture.h"
+#include "support/screen_assertions.h"
 
 namespace stabcrit::function {
 namespace {
@@ -84,12 +85,16 @@ class ExpectedScreen {
 
 class NewFunctionScreen : public stabcrit::testing::OwnFunctionFixture {
  protected:
-  // Runs the screen with the keys for the help page.
+  // Runs the screen with the keys for the help page, F1 armed with the legend
+  // as the own-function flow arms it.
   void run(const std::string& helpKeys = "x") {
     Conversation talk(h);
     talk.keys(helpKeys);
-    NewFunction(machine, windows, variables);
+    runNewFunction();
     EXPECT_TRUE(talk.finished());
+  }
+  void runNewFunction() {
+    NewFunction(machine, windows, variables, [this] { graph::HelpKeyHandler(machine, windows); });
   }
 };
 
@@ -128,7 +133,7 @@ TEST_F(NewFunctionScreen, TheHelpPageShowsBothWindowsTheKeyPromptAndTheSoftKeyLi
         EXPECT_EQ(windows.depth(), 2);
       },
       "x");
-  NewFunction(machine, windows, variables);
+  runNewFunction();
   EXPECT_TRUE(talk.finished());
 }
 
@@ -218,7 +223,7 @@ TEST_F(NewFunctionScreen, TheBuiltEditorEditsTheWorkingFunctionFile) {
       "<End>");
   talk.keys("+Ж").keys("<Bksp>").keys("1").keys("<Enter>");
   talk.keys("<Esc>");  // spare: the run may ask once more while the editor ends
-  NewFunction(machine, windows, variables);
+  runNewFunction();
   EXPECT_EQ(fileBytes("DAT"), "F1(x)+1\r\nrest\r\n");
   EXPECT_EQ(variables.FunctionText, "F1(X)+1");
   EXPECT_EQ(variables.TranslatedText, "fna(X)+1");

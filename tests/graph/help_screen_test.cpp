@@ -11,14 +11,14 @@
 
 #include "graph/results_screen.h"
 #include "input/key_constants.h"
-#include "search/interval_dialog.h"
+#include "interval/interval_dialog.h"
 #include "support/headless_machine.h"
+#include "support/screen_assertions.h"
 #include "toolbox/pop_menu.h"
-#include "toolbox/screen_assertions.h"
 #include "toolbox/screen_primitives.h"
 
 // A conversation lives in tests/search; its header has no dependencies on the folder.
-#include "search/conversation.h"
+#include "support/conversation.h"
 
 namespace stabcrit::graph {
 namespace {
@@ -276,7 +276,7 @@ TEST_F(HelpFromAnywhere, AFieldGoesOnWithWhatWasTypedAroundTheHelp) {
     toolbox::WindowStack otherWindows(*other.machine);
     Conversation talk(other);
     talk.keys("1").keys("5").keys("<Enter>").keys("3").keys("<Enter>").keys("1").keys("<Enter>");
-    search::intervalDialogExample(*other.machine, otherWindows, keys, plain);
+    interval::intervalDialogExample(*other.machine, otherWindows, keys, plain);
   }
 
   state::ProgramVariables variables;
@@ -296,7 +296,7 @@ TEST_F(HelpFromAnywhere, AFieldGoesOnWithWhatWasTypedAroundTheHelp) {
       },
       "5");
   talk.keys("<Enter>").keys("3").keys("<Enter>").keys("1").keys("<Enter>");
-  search::intervalDialogExample(machine, windows, keys, variables);
+  interval::intervalDialogExample(machine, windows, keys, variables);
 
   EXPECT_TRUE(talk.finished());
   EXPECT_EQ(variables.XminText, plain.XminText);

@@ -102,5 +102,25 @@ TEST(ReadFieldKey, RunsATrappedKeysHandlerAndGoesOnWaiting) {
   EXPECT_EQ(ended, 0);
 }
 
+// The keypad with Num Lock on gives the digit with the keypad's scan code;
+// its point carries Del's scan code and its Enter its own, and still both
+// are the ordinary characters they show.
+TEST(ReadFieldKey, TakesKeypadDigitsAndEndsOnTheKeypadsEnter) {
+  HeadlessMachine pc;
+  KeyConstants keys;
+  InitKeyCodes(keys);
+  for (platform::KeyStroke key : {platform::KeyStroke{'8', 72}, platform::KeyStroke{'.', 83},
+                                  platform::KeyStroke{'0', 82}, platform::KeyStroke{'\r', 28}})
+    pc.display->feedKey(key);
+  std::vector<ReadResult> got;
+  for (int i = 0; i < 3; ++i) {
+    std::string exitKey, key;
+    int ended = -1;
+    ReadFieldKey(*pc.machine, keys, exitKey, key, ended, Enter, "N");
+    got.push_back({key, ended});
+  }
+  EXPECT_EQ(got, (std::vector<ReadResult>{{"8", 0}, {"0", 0}, {"\r", 1}}));
+}
+
 }  // namespace
 }  // namespace stabcrit::input

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/basic_error.h"
+#include "platform/basic/basic_error.h"
 #include "support/headless_machine.h"
 
 namespace stabcrit::input {

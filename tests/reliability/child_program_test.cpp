@@ -1,7 +1,9 @@
 // Child programs that fail: a work program killed by a signal, an editor that
-// leaves no DAT. or dies, a COMSPEC that names nothing runnable. The program
-// looks at no exit status; it goes on with what the files hold, or ends with
-// its run-time error report and says on stderr what could not be started.
+// leaves no DAT. or dies, a COMSPEC that names nothing runnable (the file
+// error of the failed start: 53 for no such program, 75 for one that cannot
+// be run) or nothing at all. The program looks at no exit status; it goes on
+// with what the files hold, or ends with its run-time error report and says on
+// stderr what could not be started.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -69,6 +71,7 @@ TEST(FailingEditor, AnEditorKilledBySignalLeavesDatAndTheSearchGoesOnWithIt) {
 struct CommandProcessorCase {
   const char* what;
   std::string comspec;  // relative to the run's directory when it does not start with '/'
+  int error;
 };
 
 void PrintTo(const CommandProcessorCase& c, std::ostream* out) { *out << c.what; }
@@ -84,16 +87,30 @@ TEST_P(UnrunnableCommandProcessor, EndsWithTheErrorReportAndSaysWhatCouldNotStar
   const std::string comspec = c.comspec.front() == '/' ? c.comspec : (run.directory / c.comspec).string();
   run.run("<Esc>", {"COMSPEC=" + comspec});  // the end of work runs the erase commands
   EXPECT_EQ(run.status, 1) << c.what << ": " << screensOf(run);
-  EXPECT_NE(run.lastScreen().find("Error 5  at pgm-ctr:"), std::string::npos) << c.what << ": " << screensOf(run);
+  const std::string report = "Error " + std::to_string(c.error) + "  at pgm-ctr:";
+  EXPECT_NE(run.lastScreen().find(report), std::string::npos) << c.what << ": " << screensOf(run);
   EXPECT_NE(run.errors.find("cannot start " + comspec), std::string::npos) << c.what << ": " << run.errors;
   EXPECT_EQ(run.bytesOf("DAT"), Function);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hostile, UnrunnableCommandProcessor,
-                         ::testing::Values(CommandProcessorCase{"a missing program", "/nonexistent/command.com"},
-                                           CommandProcessorCase{"a directory", "a directory"},
-                                           CommandProcessorCase{"a file that is not executable", "plain.txt"}),
+                         ::testing::Values(CommandProcessorCase{"a missing program", "/nonexistent/command.com", 53},
+                                           CommandProcessorCase{"a directory", "a directory", 75},
+                                           CommandProcessorCase{"a file that is not executable", "plain.txt", 75}),
                          [](const auto& info) { return caseName(info.param.what); });
+
+// COMSPEC set to nothing is COMSPEC not set: the bundled doscmd runs the
+// erase commands of the end of work.
+TEST(EmptyComspec, IsTakenAsUnsetAndTheBundledCommandProcessorRuns) {
+  HostileRun run;
+  run.put("DAT", Function);
+  run.put("work.bas", "10 END\r\n");
+  run.run("<Esc>", {"COMSPEC="});
+  EXPECT_EQ(run.status, 0) << screensOf(run);
+  EXPECT_NE(run.lastScreen().find("File not found"), std::string::npos) << screensOf(run);
+  EXPECT_FALSE(run.has("work.bas")) << "the erase command ran";
+  EXPECT_EQ(run.bytesOf("DAT"), Function);
+}
 
 }  // namespace
 }  // namespace stabcrit::testing

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/dos_names.h"
+#include "platform/dos/dos_names.h"
 #include "reliability/hostile_run.h"
 
 namespace stabcrit::testing {
@@ -36,7 +36,7 @@ void expectSaveAndSearchFail(const HostileRun& run, const std::string& saveReaso
   EXPECT_NE(run.lastScreen().find(report), std::string::npos) << screensOf(run);
   EXPECT_NE(run.errors.find("work1.bas"), std::string::npos) << "stderr should name the file: " << run.errors;
   EXPECT_EQ(run.bytesOf("DAT"), Function);
-  EXPECT_EQ(run.names(), (std::set<std::string>{"DAT", "kestrol2"}));
+  EXPECT_EQ(run.names(), (std::set<std::string>{"DAT"}));
 }
 
 TEST(ReadOnlyDirectory, OnAReadOnlyMountTheSaveSaysSoAndTheSearchEndsWithError70) {
@@ -66,6 +66,7 @@ TEST(ReadOnlyDirectory, AsAUserWithoutWriteAccessTheSaveSaysSoAndTheSearchEndsWi
   ::chmod(run.screens.c_str(), 0777);
   ::chmod((run.directory / "keys.txt").c_str(), 0644);
   ::chmod(run.work.c_str(), 0555);
+  ::chmod(run.programs.path().c_str(), 0755);  // nobody must reach the stand-in editor
   run.wrapper = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
   run.run(SaveThenSearchKeys);
   expectSaveAndSearchFail(run, "КАТАЛОГ ЗАЩИЩЕН ОТ ЗАПИСИ", "Error 75  at pgm-ctr:");
@@ -75,6 +76,9 @@ TEST(MissingFixedPart, WithoutBucl2AnywhereTheCommandsSaySoAndTheGraphIsEmpty) {
   if (!canUseMountNamespaces()) GTEST_SKIP() << "needs root and unshare -m to hide the data directories";
   HostileRun run;
   run.put("DAT", Function);
+  // Not even then is one from the working directory taken.
+  run.put("bucl2.bas", "310 OPEN \"KEEP.DAT\" FOR OUTPUT AS #1\r\n320 PRINT #1,\"lost\"\r\n330 CLOSE #1\r\n");
+  run.put("KEEP.DAT", Function);
   run.putProgram("kestrol2", KeepingEditor);
   const fs::path empty = run.directory / "empty";
   fs::create_directories(empty);
@@ -95,6 +99,7 @@ TEST(MissingFixedPart, WithoutBucl2AnywhereTheCommandsSaySoAndTheGraphIsEmpty) {
   EXPECT_TRUE(run.screensShow("[ Выход - Esc ]"));
   EXPECT_TRUE(fs::exists(fs::path(STABCRIT_SOURCE_DATA_DIR) / "bucl2.bas")) << "the mount stayed in its namespace";
   EXPECT_EQ(run.bytesOf("DAT"), Function);
+  EXPECT_EQ(run.bytesOf("KEEP.DAT"), Function);
 }
 
 TEST(UnwritableWorkFile, AWorkProgramHeadThatIsADirectoryEndsWithError75AndKeepsIt) {
@@ -110,14 +115,16 @@ TEST(UnwritableWorkFile, AWorkProgramHeadThatIsADirectoryEndsWithError75AndKeeps
   EXPECT_EQ(run.bytesOf("DAT"), Function);
 }
 
-TEST(UnwritableWorkFile, AResultFileThatIsADirectoryIsReportedByTheRunnerAndKept) {
+TEST(UnwritableWorkFile, AResultFileThatIsADirectoryIsReportedByTheRunnerAndTheProgramAndKept) {
   HostileRun run;
   run.put("DAT", Function);
   run.putProgram("kestrol2", KeepingEditor);
   fs::create_directory(run.work / "data");
-  run.run(OwnFunctionKeys);
+  run.run("<Enter> " + OwnFunctionKeys);  // one key more, for the program's window
   EXPECT_EQ(run.status, 0) << screensOf(run);
   EXPECT_TRUE(run.screensShow("Path/File access error in 310")) << screensOf(run);
+  EXPECT_TRUE(run.screensShow("[ РЕЗУЛЬТАТЫ НЕ ПРОЧИТАНЫ ]")) << screensOf(run);
+  EXPECT_TRUE(run.screensShow("ЭТО КАТАЛОГ, А НЕ ФАЙЛ")) << screensOf(run);
   EXPECT_TRUE(run.screensShow("[ Выход - Esc ]"));
   EXPECT_TRUE(fs::is_directory(run.work / "data"));
   EXPECT_EQ(run.bytesOf("DAT"), Function);

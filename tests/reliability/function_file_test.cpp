@@ -32,9 +32,11 @@ std::string binaryBytes() {
   return bytes;
 }
 
-std::string megabyteFirstLine() {
+// Just under the largest function file the program takes (a larger one is
+// refused; see hostile_directory_test.cpp).
+std::string longFirstLine() {
   std::string line;
-  while (line.size() < (1u << 20)) line += "F1(x)+";
+  while (line.size() < 60000) line += "F1(x)+";
   return line + "1\r\nF2(x)\r\n";
 }
 
@@ -43,7 +45,7 @@ std::vector<FunctionFileCase> functionFileCases() {
       {"binary bytes", binaryBytes(), {"Syntax error in 11", "[ Выход - Esc ]"}},
       {"NUL bytes in the first line", std::string("F1(x)\0+1\r\n", 10), {"Syntax error in 11"}},
       // Only the first 255 characters are read: the expression is cut short.
-      {"a first line of 1 MB", megabyteFirstLine(), {"Syntax error in 11", "F1(X)+F1(X)+"}},
+      {"a first line of 60 KB", longFirstLine(), {"Syntax error in 11", "F1(X)+F1(X)+"}},
       {"LF line ends", "F1(x)*2\nF2(x)\n", RootsOfF1, {"Direct statement", "F2(X)"}},
       {"CR line ends", "F1(x)*2\rF2(x)\r", RootsOfF1, {"F2(X)"}},
       {"no line end at all", "F1(x)*2", RootsOfF1},

@@ -4,8 +4,11 @@
 // so a file that escapes it can be looked for beside it), keys from a script,
 // every screen dumped, optionally under a wrapper command (unshare, setpriv),
 // and a time limit, so that a hang fails the test instead of stopping it.
+// Stand-in editors and runners go in a companion directory of the run's own;
+// a program put in the working directory is a planted one, which must never run.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/companion_programs.h"
 #include "support/scripted_run.h"
 
 namespace stabcrit::testing {
@@ -43,11 +47,16 @@ struct HostileRun : ScriptedRun {
   fs::path work = directory / "work";
   std::vector<std::string> wrapper;  // run stabcrit as the last argument of this command
   std::chrono::seconds limit{60};
+  long maxResidentKilobytes = 0;  // after finish()
+  CompanionPrograms programs;
 
   HostileRun() { fs::create_directories(work); }
 
   void put(const std::string& name, const std::string& bytes) const { writeFile("work/" + name, bytes); }
-  void putProgram(const std::string& name, const std::string& script) const {
+  // A stand-in companion program, found before the built one.
+  void putProgram(const std::string& name, const std::string& script) const { programs.put(name, script); }
+  // An executable in the working directory, as an archive could bring one.
+  void plant(const std::string& name, const std::string& script) const {
     put(name, script);
     ::chmod((work / name).c_str(), 0755);
   }
@@ -91,6 +100,7 @@ struct HostileRun : ScriptedRun {
       unsetenv("COMSPEC");
       setenv("STABCRIT_KEYS", (directory / "keys.txt").c_str(), 1);
       setenv("STABCRIT_SCREENS", screens.c_str(), 1);
+      setenv(platform::CompanionDirectoryVariable, programs.path().c_str(), 1);
       for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
       if (!freopen(errorFile.c_str(), "w", stderr)) _exit(126);
       if (!freopen("/dev/null", "r", stdin)) _exit(126);
@@ -104,12 +114,14 @@ struct HostileRun : ScriptedRun {
   }
 
   // Waits for the end within the limit; a run that outlives it is killed and
-  // its status is TimedOut.
+  // its status is TimedOut. The largest resident size of the program (or of a
+  // child it waited for) is noted.
   void finish() {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     int raw = 0;
+    struct rusage usage {};
     for (;;) {
-      const pid_t done = waitpid(pid_, &raw, WNOHANG);
+      const pid_t done = wait4(pid_, &raw, WNOHANG, &usage);
       if (done == pid_) break;
       if (std::chrono::steady_clock::now() > deadline) {
         kill(-pid_, SIGKILL);
@@ -121,6 +133,7 @@ struct HostileRun : ScriptedRun {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    maxResidentKilobytes = usage.ru_maxrss;
     errors = readFile(directory / "stderr.txt");
   }
 

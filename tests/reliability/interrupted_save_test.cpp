@@ -6,6 +6,8 @@
 // The moments are random (a fixed seed, printed), spread over the whole
 // length of a save measured first; whichever moment a kill lands on, the
 // check is the same, so the test does not depend on the machine's speed.
+// Some kill must land in the middle of a copy (a temporary file is left), or
+// the rename was never put to the test.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -19,8 +21,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/dos_files.h"
-#include "platform/replacement_file.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/replacement_file.h"
 #include "reliability/hostile_run.h"
 
 namespace stabcrit::testing {
@@ -47,11 +49,6 @@ void writeAtomically(const fs::path& path, const std::string& bytes) {
   fs::rename(temporary, path);
 }
 
-std::string contentOf(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Names in the directory other than the given ones.
 std::vector<std::string> othersIn(const fs::path& directory, const std::set<std::string>& known) {
   std::vector<std::string> others;
@@ -68,7 +65,7 @@ pid_t startCopy(const fs::path& directory) {
   if (child == 0) {
     if (chdir(directory.c_str()) != 0) _exit(126);
     platform::DosFiles files;
-    _exit(files.copyFile("DAT.", "F.DAT") ? 0 : 1);
+    _exit(files.copyFile("DAT.", "F.DAT", platform::LinkRule::FollowWithinDirectory) ? 0 : 1);
   }
   return child;
 }
@@ -82,6 +79,13 @@ int waitFor(pid_t child) {
 std::chrono::microseconds randomMoment(std::mt19937& random, Clock::duration whole) {
   const auto span = std::chrono::duration_cast<std::chrono::microseconds>(whole * 12 / 10).count();
   return std::chrono::microseconds(std::uniform_int_distribution<long long>(0, std::max<long long>(span, 1))(random));
+}
+
+// Returns once a save's temporary file stands in `directory`, or after `limit`.
+void waitForATemporary(const fs::path& directory, Clock::duration limit) {
+  const auto deadline = Clock::now() + limit;
+  while (othersIn(directory, {"DAT", "F.DAT"}).empty() && Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::microseconds(20));
 }
 
 struct Outcomes {
@@ -103,7 +107,7 @@ class InterruptedSave : public ::testing::Test {
 
   // After a kill: the target is old or new, whole; back to old for the next kill.
   void checkAndReset(const fs::path& target, Outcomes& outcomes, int attempt) {
-    const std::string now = contentOf(target);
+    const std::string now = fileBytes(target);
     if (now == OldBytes) {
       ++outcomes.old;
     } else if (now == NewBytes) {
@@ -131,7 +135,7 @@ TEST_F(InterruptedSave, TheCopyServiceKilledAtRandomMomentsLeavesTheOldOrTheNewF
   const int raw = waitFor(startCopy(directory_));
   const auto whole = Clock::now() - began;
   ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
-  ASSERT_EQ(contentOf(directory_ / "F.DAT"), NewBytes);
+  ASSERT_EQ(fileBytes(directory_ / "F.DAT"), NewBytes);
   writeAtomically(directory_ / "F.DAT", OldBytes);
 
   const unsigned seed = 20240611;
@@ -152,8 +156,9 @@ TEST_F(InterruptedSave, TheCopyServiceKilledAtRandomMomentsLeavesTheOldOrTheNewF
   std::printf("seed %u, a copy took %lld us: %d kills left the old file (%zu of them mid-copy), %d the new one\n", seed,
               static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(whole).count()),
               outcomes.old, midway, outcomes.replaced);
-  EXPECT_EQ(contentOf(directory_ / "DAT"), NewBytes) << "the source of the copy changed";
+  EXPECT_EQ(fileBytes(directory_ / "DAT"), NewBytes) << "the source of the copy changed";
   expectOnlyHiddenTemporaries(directory_, {"DAT", "F.DAT"});
+  EXPECT_GT(midway, 0u) << "no kill caught a copy under way, so none tried the rename";
 }
 
 TEST_F(InterruptedSave, TheProgramsSaveKilledAtRandomMomentsLeavesTheOldOrTheNewFileWhole) {
@@ -170,23 +175,30 @@ TEST_F(InterruptedSave, TheProgramsSaveKilledAtRandomMomentsLeavesTheOldOrTheNew
   const unsigned seed = 7;
   std::mt19937 random(seed);
   Outcomes outcomes;
-  constexpr int Kills = 25;
-  for (int attempt = 0; attempt < Kills; ++attempt) {
+  std::size_t midway = 0;  // kills that caught the save between its first byte and the rename
+  // The copy is a small part of a run, so random moments may all miss it: the
+  // last kills wait for the save's temporary file to appear instead.
+  constexpr int RandomKills = 25;
+  constexpr int KillsDuringTheCopy = 5;
+  for (int attempt = 0; attempt < RandomKills + KillsDuringTheCopy; ++attempt) {
     HostileRun run;
     run.put("DAT", NewBytes);
     run.put("F.DAT", OldBytes);
     const auto moment = randomMoment(random, whole);
     run.start(keys);
-    std::this_thread::sleep_for(moment);
+    if (attempt < RandomKills) std::this_thread::sleep_for(moment);
+    else waitForATemporary(run.work, whole * 3);
     kill(-run.pid(), SIGKILL);
     run.finish();
     checkAndReset(run.work / "F.DAT", outcomes, attempt);
     EXPECT_EQ(run.bytesOf("DAT"), NewBytes) << "kill " << attempt << ": the working file changed";
     expectOnlyHiddenTemporaries(run.work, {"DAT", "F.DAT"});
+    midway += othersIn(run.work, {"DAT", "F.DAT"}).size();
   }
-  std::printf("seed %u, a whole run took %lld ms: %d kills left the old file, %d the new one\n", seed,
-              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(whole).count()),
-              outcomes.old, outcomes.replaced);
+  std::printf("seed %u, a whole run took %lld ms: %d kills left the old file (%zu of them mid-copy), %d the new one\n",
+              seed, static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(whole).count()),
+              outcomes.old, midway, outcomes.replaced);
+  EXPECT_GT(midway, 0u) << "no kill caught the save under way, so none tried the rename";
 }
 
 // Temporaries of saves killed after their last byte, before the rename.

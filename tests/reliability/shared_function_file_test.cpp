@@ -8,6 +8,7 @@
 #include <string>
 
 #include "reliability/hostile_run.h"
+#include "support/program_run.h"
 
 namespace stabcrit::testing {
 namespace {
@@ -96,12 +97,11 @@ struct KestrolResult {
 
 // kestrol run by hand on the work program of the working directory.
 KestrolResult runKestrol(const HostileRun& run) {
-  const std::string kestrol = std::string(STABCRIT_BUILD_BIN_DIR) + "/kestrol";
-  const std::string output = (run.directory / "out.txt").string();
-  const std::string command =
-      "cd '" + run.work.string() + "' && '" + kestrol + "' work.bas </dev/null >'" + output + "' 2>&1";
-  const int raw = std::system(command.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, run.readFile(output)};
+  const ProgramResult result = runProgram({.program = std::string(STABCRIT_BUILD_BIN_DIR) + "/kestrol",
+                                           .arguments = {"work.bas"},
+                                           .directory = run.work,
+                                           .errorsWithOutput = true});
+  return {result.status, result.output};
 }
 
 TEST_P(RunnerStatement, IsRefusedWithTheLineNamed) {

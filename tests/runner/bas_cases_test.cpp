@@ -22,21 +22,15 @@
 #include <vector>
 
 #include "runner/runner.h"
+#include "support/file_bytes.h"
 
 namespace fs = std::filesystem;
 using namespace stabcrit::runner;
 
 namespace {
 
-std::string readBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
+using stabcrit::testing::fileBytes;
+using stabcrit::testing::writeBytes;
 
 struct Expectation {
   std::string program;
@@ -131,7 +125,7 @@ class BasCase : public ::testing::TestWithParam<fs::path> {};
 TEST_P(BasCase, RunsAsItsHeaderSays) {
   const fs::path source = GetParam();
   SCOPED_TRACE(source.filename().string());
-  Expectation e = readCase(readBytes(source));
+  Expectation e = readCase(fileBytes(source));
   const fs::path root =
       fs::temp_directory_path() / ("stabcrit-runner-" + std::to_string(getpid()) + "-" + source.stem().string());
   const fs::path directory = root / "run";
@@ -167,10 +161,10 @@ TEST_P(BasCase, RunsAsItsHeaderSays) {
   }
   for (const auto& [name, content] : e.files) {
     ASSERT_TRUE(fs::exists(directory / name)) << name;
-    EXPECT_EQ(readBytes(directory / name), content) << name;
+    EXPECT_EQ(fileBytes(directory / name), content) << name;
   }
   for (const auto& [name, count] : e.lineCounts) {
-    std::string content = readBytes(directory / name);
+    std::string content = fileBytes(directory / name);
     EXPECT_EQ(std::count(content.begin(), content.end(), '\n'), count) << name;
     EXPECT_EQ(content.find("\r\n") == std::string::npos ? 0 : std::count(content.begin(), content.end(), '\r'), count)
         << name << ": every line ends with CR LF";

@@ -13,23 +13,21 @@
 #include <vector>
 
 #include "runner/runner.h"
+#include "support/file_bytes.h"
 
 namespace fs = std::filesystem;
 using namespace stabcrit::runner;
 
 namespace {
 
-std::string readBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using stabcrit::testing::fileBytes;
 
 std::vector<std::string> seedPrograms() {
-  std::vector<std::string> programs{readBytes(fs::path(STABCRIT_SOURCE_DATA_DIR) / "bucl2.bas")};
+  std::vector<std::string> programs{fileBytes(fs::path(STABCRIT_SOURCE_DATA_DIR) / "bucl2.bas")};
   for (const auto& entry : fs::directory_iterator(STABCRIT_TEST_DATA))
     if (entry.path().extension() == ".bas") {
       // Without the expectation lines at the top, which are no part of the program.
-      std::string text = readBytes(entry.path());
+      std::string text = fileBytes(entry.path());
       while (text.starts_with("'"))
         text.erase(0, text.find('\n') == std::string::npos ? text.size() : text.find('\n') + 1);
       programs.push_back(text);

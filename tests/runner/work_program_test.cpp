@@ -20,18 +20,16 @@
 #include <vector>
 
 #include "runner/runner.h"
+#include "support/file_bytes.h"
 
 namespace fs = std::filesystem;
 using namespace stabcrit::runner;
 
 namespace {
 
-std::string readBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using stabcrit::testing::fileBytes;
 
-std::string bucl2() { return readBytes(fs::path(STABCRIT_SOURCE_DATA_DIR) / "bucl2.bas"); }
+std::string bucl2() { return fileBytes(fs::path(STABCRIT_SOURCE_DATA_DIR) / "bucl2.bas"); }
 
 // A float as text that reads back as exactly that float.
 std::string text(float value) {
@@ -186,7 +184,7 @@ class WorkProgramTest : public ::testing::Test {
     environment.directory = directory_;
     auto error = run(*program, environment);
     EXPECT_FALSE(error.has_value()) << formatError(*error);
-    std::string data = readBytes(directory_ / "data");
+    std::string data = fileBytes(directory_ / "data");
     std::vector<float> values;
     std::size_t position = 0;
     while (position < data.size()) {
@@ -351,7 +349,7 @@ TEST_F(WorkProgramTest, ARunWritesTheSameSamplesWithOrWithoutMachineCode) {
     environment.directory = directory_;
     environment.nativeForms = machineCode;
     ASSERT_FALSE(run(*program, environment).has_value());
-    data[machineCode] = readBytes(directory_ / "data");
+    data[machineCode] = fileBytes(directory_ / "data");
   }
   EXPECT_EQ(std::count(data[0].begin(), data[0].end(), '\n'), 628);
   EXPECT_EQ(data[0], data[1]);

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/basic_error.h"
+#include "platform/basic/basic_error.h"
 #include "search/special_functions.h"
 
 namespace stabcrit::search {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "search/field_value.h"
+#include "interval/field_value.h"
 
 namespace stabcrit::search {
 namespace {
@@ -27,7 +27,7 @@ SamplingOutcome sampleIdentity(float xmin, float xmax, float step, std::span<flo
 TEST(Sampling, OfTheDefaultIntervalTakes628SamplesBySingleAccumulation) {
   std::vector<float> table(state::SampleCapacity);
   Recorded seen;
-  const auto outcome = sampleIdentity(0, fieldValue("628"), fieldValue("001"), table, seen);
+  const auto outcome = sampleIdentity(0, interval::fieldValue("628"), interval::fieldValue("001"), table, seen);
   EXPECT_EQ(outcome.count, 628);
   EXPECT_FALSE(outcome.tableFull);
   EXPECT_EQ(seen.passes, 628);

@@ -1,43 +1,43 @@
 #pragma once
 // Runs the built stabcrit as the scripted run does: in a fresh temporary
 // working directory, keys from a script file, screens dumped to a folder.
-#include <sys/wait.h>
-#include <unistd.h>
+#include <stdlib.h>
 
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/file_bytes.h"
+#include "support/program_run.h"
 
 namespace stabcrit::testing {
 
 struct ScriptedRun {
-  std::filesystem::path directory;
+  std::filesystem::path root;       // the temporary directory, removed at the end
+  std::filesystem::path directory;  // the working directory: root or a directory below it
   std::filesystem::path screens;
   int status = -1;
   std::string errors;
 
   ScriptedRun() {
     char pattern[] = "/tmp/stabcrit-run-XXXXXX";
-    directory = mkdtemp(pattern);
-    screens = directory / "screens";
+    root = mkdtemp(pattern);
+    directory = root;
+    screens = root / "screens";
   }
   ~ScriptedRun() {
     std::error_code ec;
-    std::filesystem::remove_all(directory, ec);
+    std::filesystem::remove_all(root, ec);
+  }
+  // Makes the working directory root/relative, created with its parents.
+  void workIn(const std::filesystem::path& relative) {
+    directory = root / relative;
+    std::filesystem::create_directories(directory);
   }
 
-  void writeFile(const std::string& name, const std::string& bytes) const {
-    std::ofstream(directory / name, std::ios::binary) << bytes;
-  }
-  std::string readFile(const std::filesystem::path& path) const {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  void writeFile(const std::string& name, const std::string& bytes) const { writeBytes(directory / name, bytes); }
+  std::string readFile(const std::filesystem::path& path) const { return fileBytes(path); }
   // Dumps are numbered from 1; `last` is the number of the final one.
   int dumpCount() const {
     int n = 0;
@@ -54,25 +54,19 @@ struct ScriptedRun {
 
   // Runs stabcrit with the keys; extra environment entries as NAME=value.
   void run(const std::string& keys, const std::vector<std::string>& environment = {}) {
-    writeFile("keys.txt", keys);
-    const std::string program = std::string(STABCRIT_BUILD_BIN_DIR) + "/stabcrit";
-    const std::string errorFile = (directory / "stderr.txt").string();
-    pid_t child = fork();
-    if (child == 0) {
-      if (chdir(directory.c_str()) != 0) _exit(126);
-      unsetenv("COMSPEC");
-      setenv("STABCRIT_KEYS", (directory / "keys.txt").c_str(), 1);
-      setenv("STABCRIT_SCREENS", screens.c_str(), 1);
-      for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
-      if (!freopen(errorFile.c_str(), "w", stderr)) _exit(126);
-      if (!freopen("/dev/null", "r", stdin)) _exit(126);
-      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
+    const std::filesystem::path keyFile = root / "keys.txt";
+    writeBytes(keyFile, keys);
+    ProgramCall call{
+        .program = std::string(STABCRIT_BUILD_BIN_DIR) + "/stabcrit", .directory = directory, .unset = {"COMSPEC"}};
+    call.environment = {{"STABCRIT_KEYS", keyFile.string()}, {"STABCRIT_SCREENS", screens.string()}};
+    for (const std::string& entry : environment) {
+      const std::size_t equals = entry.find('=');
+      call.environment.emplace_back(entry.substr(0, equals),
+                                    equals == std::string::npos ? "" : entry.substr(equals + 1));
     }
-    int raw = 0;
-    waitpid(child, &raw, 0);
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    errors = readFile(errorFile);
+    const ProgramResult result = runProgram(call);
+    status = result.status;
+    errors = result.errors;
   }
 };
 

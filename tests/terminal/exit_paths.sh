@@ -8,10 +8,16 @@
 # screen still readable; a child program must not outlive the program. Then a
 # terminal smaller than 80 x 25 and one resized while the graph is shown.
 #
+# Every other signal that ends the program (SIGQUIT, SIGUSR1, SIGSEGV, ...) in
+# the menu, and to the editor run by hand and by the program, is a section of
+# its own, run as a test of its own beside the rest:
+#
+#   exit_paths.sh STABCRIT_PROGRAM fatal-signals
+#
 # run_tmux_test.sh tests the terminal display itself with its demo program;
 # this one takes the same pane helpers to the whole program.
 #
-#   exit_paths.sh STABCRIT_PROGRAM
+#   exit_paths.sh STABCRIT_PROGRAM [fatal-signals]
 #
 # Exits 77 (skipped) when tmux is not installed.
 set -u
@@ -35,19 +41,18 @@ resize() { "${tmux_cmd[@]}" resize-window -t test -x "$1" -y "$2"; }
 
 # A fresh pane of 100 x 30 with a plain shell in the scratch directory, which
 # is also the program's working directory; the stand-in child programs a
-# section puts there are found before the real ones.
+# section puts in the companion directory are found before the real ones.
+programs=$work/programs
+mkdir -p "$programs"
 new_pane() {
-  "${tmux_cmd[@]}" kill-session -t test >/dev/null 2>&1
-  rm -f "$work"/kestrol "$work"/kestrol2 "$work"/DAT "$work"/child.pid "$work"/*.stty
-  "${tmux_cmd[@]}" new-session -d -s test -x "${2:-100}" -y "${3:-30}" -c "$work" \
-    "env -i HOME=$work PATH=$PATH LANG=C.UTF-8 TERM=tmux-256color $1 PS1='$ ' bash --norc --noprofile"
-  "${tmux_cmd[@]}" set -t test status off >/dev/null
-  wait_for '$' || echo "note: the shell prompt did not appear"
+  rm -f "$programs"/* "$work"/DAT "$work"/child.pid "$work"/*.stty
+  open_pane "${2:-100}" "${3:-30}" \
+    "ulimit -c 0; env -i HOME=$work PATH=$PATH LANG=C.UTF-8 TERM=tmux-256color STABCRIT_PROGRAM_DIR=$programs $1 PS1='$ ' bash --norc --noprofile"
 }
-# A stand-in child program in the working directory.
+# A stand-in child program in the companion directory.
 stand_in() {
-  printf '#!/bin/sh\n%s\n' "$2" >"$work/$1"
-  chmod +x "$work/$1"
+  printf '#!/bin/sh\n%s\n' "$2" >"$programs/$1"
+  chmod +x "$programs/$1"
 }
 # A child that says so, notes its process id and runs until it is stopped.
 slow_child='echo "the child runs"; echo $$ > child.pid; exec sleep 60'
@@ -63,7 +68,8 @@ start_program() {
 }
 program_pid() { cat "$work/program.pid"; }
 
-ended_with() { wait_for "exit=$1" && sleep 0.3; }
+# The shell prints the status, then notes the settings after the program.
+ended_with() { wait_for "exit=$1" && wait_for_file "$work/after.stty"; }
 # The shell's line after the program carries no colour of the program's.
 shell_line_plain() { pane -e | grep -F "exit=" | tail -1 | grep -qvP '\e\[[0-9;]*[1-9][0-9;]*m'; }
 terminal_given_back() {
@@ -93,8 +99,105 @@ ends_cleanly() {
 
 # The Function menu: the bar starts on item 6; Up five times is item 1.
 to_first_example() { keys Up Up Up Up Up Enter; }
-# The interval dialog with its defaults, 0 to 6.28 by 0.01.
-accept_interval() { keys Enter; sleep 0.2; keys Enter; sleep 0.2; keys Enter; }
+# The interval dialog with its defaults, 0 to 6.28 by 0.01: each Enter once
+# its field is open.
+accept_interval() {
+  wait_for "[ X min = ? ]" && keys Enter && wait_for "[ X max = ? ]" && keys Enter && wait_for "[ ШАГ = ? ]" &&
+    keys Enter
+}
+
+# --- signals that end the program ----------------------------------------------------
+
+signal_status() { echo $((128 + $(kill -l "$1"))); }
+# Waits until the pane's foreground program is COMMAND (10 s at most).
+wait_for_command() {
+  local tries=0
+  until [ "$(flag pane_current_command)" = "$1" ]; do
+    tries=$((tries + 1))
+    [ "$tries" -gt 100 ] && return 1
+    sleep 0.1
+  done
+}
+# Starts PROGRAM ARGS... as launch does, but from a plain sh, which (unlike
+# the pane's interactive shell) puts back no terminal settings after a program
+# a signal ended: the settings are noted as the program left them, and cat
+# then reads with them.
+launch_unrescued() {
+  cat >"$work/unrescued.sh" <<'SCRIPT'
+stty -g > before.stty
+sh -c 'echo $$ > program.pid; exec "$@"' sh "$@"
+echo "exit=$?"
+stty -g > after.stty
+exec cat
+SCRIPT
+  keys "clear; sh unrescued.sh $*" Enter
+}
+# A line typed to that cat comes back twice, as the terminal echoes it and as
+# cat prints it, only in line mode with echo; then Ctrl+D ends cat.
+typed_line_echoes() {
+  local line="typed back in line mode $1" tries=0
+  wait_for_command cat || return 1
+  keys "$line" Enter
+  until [ "$(pane | grep -cxF -- "$line")" -ge 2 ]; do
+    tries=$((tries + 1))
+    [ "$tries" -gt 30 ] && return 1
+    sleep 0.1
+  done
+  keys C-d
+  wait_for_command bash
+}
+editor=$(dirname "$program")/kestrol2
+# The process a process started (the only one).
+child_of() { ps -o pid= --ppid "$1" | tr -d ' '; }
+
+fatal_signal_paths() {
+  for signal in QUIT USR1 USR2 ABRT SEGV ALRM; do
+    echo "== SIG$signal in the menu"
+    new_pane ""
+    launch_unrescued "$program"
+    check "the Function menu is shown" wait_for "МЕНЮ Функция"
+    kill -"$signal" "$(program_pid)"
+    ends_cleanly "$(signal_status "$signal")" "МЕНЮ Функция"
+    check "a line typed afterwards echoes" typed_line_echoes "$signal"
+  done
+
+  for signal in USR1 QUIT; do
+    echo "== SIG$signal to the editor run by hand"
+    new_pane ""
+    printf 'F1(x)\r\n' >"$work/DAT"
+    launch_unrescued "$editor" DAT.
+    check "the editor runs" wait_for "Функция устойчивости"
+    kill -"$signal" "$(program_pid)"
+    check "the editor ends with the status of SIG$signal" ended_with "$(signal_status "$signal")"
+    check "echo, line mode and the rest of stty are as before; cursor visible; keypad and alternate screen off" \
+      terminal_given_back
+    check "a line typed afterwards echoes" typed_line_echoes "$signal"
+  done
+
+  echo "== SIGUSR1 to the editor the program runs"
+  new_pane ""
+  printf 'F1(x)\r\n' >"$work/DAT"
+  start_program
+  keys Enter  # item 6: the help page
+  check "the help page is shown" wait_for "НАЖМИТЕ ЛЮБУЮ КЛАВИШУ"
+  keys Enter  # the shipped editor starts
+  check "the editor runs" wait_for "Функция устойчивости"
+  kill -USR1 "$(child_of "$(child_of "$(program_pid)")")"  # stabcrit, doscmd, kestrol2
+  check "the program goes on to the interval dialog" wait_for "Вводим интервал"
+  accept_interval
+  check "and to the graph" wait_for "[ Выход - Esc ]"
+  keys Escape
+  check "Esc returns to the menu" wait_for "МЕНЮ Функция"
+  keys Escape
+  ends_cleanly 0 "МЕНЮ Функция"
+}
+
+if [ "${2:-}" = fatal-signals ]; then
+  fatal_signal_paths
+  echo "$passed passed, $failed failed"
+  [ "$failed" -eq 0 ]
+  exit
+fi
 
 echo "== normal end"
 new_pane ""
@@ -106,8 +209,8 @@ echo "== run-time error report"
 new_pane "COMSPEC=/nonexistent/command.com"
 start_program
 keys Escape  # the end of work cannot start its erase commands
-check "the error report is shown" wait_for "Error 5  at pgm-ctr:"
-ends_cleanly 1 "Error 5  at pgm-ctr:"
+check "the error report is shown" wait_for "Error 53  at pgm-ctr:"
+ends_cleanly 1 "Error 53  at pgm-ctr:"
 check "what failed is said below the screen" shows "cannot start /nonexistent/command.com"
 
 echo "== Ctrl+C in the menu, as Ctrl+Break"

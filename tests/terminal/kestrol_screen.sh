@@ -25,11 +25,7 @@ source "$(dirname "$0")/tmux_pane.sh" kestrol
 
 # A pane of 80 x 25 with a plain shell in the scratch directory.
 new_pane() {
-  "${tmux_cmd[@]}" kill-session -t test >/dev/null 2>&1
-  "${tmux_cmd[@]}" new-session -d -s test -x 80 -y 25 -c "$work" \
-    "env -i HOME=$work PATH=$PATH LANG=C.UTF-8 TERM=tmux-256color PS1='$ ' bash --norc --noprofile"
-  "${tmux_cmd[@]}" set -t test status off >/dev/null
-  wait_for '$' || echo "note: the shell prompt did not appear"
+  open_pane 80 25 "env -i HOME=$work PATH=$PATH LANG=C.UTF-8 TERM=tmux-256color PS1='$ ' bash --norc --noprofile"
 }
 run_work() {
   keys "clear; $program work.bas; echo \"exit=\$?\"" Enter

@@ -23,7 +23,6 @@ source "$(dirname "$0")/tmux_pane.sh" tmux
 pane_line() { pane | sed -n "${1}p"; }
 pane_colours_line() { pane -e | sed -n "${1}p"; }
 typed() { "${tmux_cmd[@]}" send-keys -t test -l "$1"; }
-not_shows() { ! shows "$1"; }
 line_shows() { pane_line "$1" | grep -qF -- "$2"; }
 colours_show() { pane_colours_line "$1" | grep -qP -- "$2"; }
 same_file() { cmp -s "$1" "$2"; }
@@ -31,11 +30,8 @@ is_png() { [ -f "$1" ] && [ "$(head -c 4 "$1" | tail -c 3)" = "PNG" ]; }
 
 # A fresh pane of 100 x 30 with a plain shell in the scratch directory.
 new_pane() {
-  "${tmux_cmd[@]}" kill-session -t test >/dev/null 2>&1
-  "${tmux_cmd[@]}" new-session -d -s test -x 100 -y 30 -c "$work" \
-    "env -i HOME=$work PATH=$PATH LANG=C.UTF-8 TERM=tmux-256color $* PS1='$ ' bash --norc --noprofile"
-  "${tmux_cmd[@]}" set -t test status off >/dev/null
-  wait_for '$' || echo "note: the shell prompt did not appear"
+  rm -f "$work"/*.stty
+  open_pane 100 30 "env -i HOME=$work PATH=$PATH LANG=C.UTF-8 TERM=tmux-256color $* PS1='$ ' bash --norc --noprofile"
 }
 
 # Starts PROGRAM from the pane's shell; the shell notes the terminal's
@@ -44,7 +40,8 @@ start_program() {
   keys "clear; stty -g > before.stty; sh -c 'echo \$\$ > program.pid; exec $1'; echo \"exit=\$?\"; stty -g > after.stty" Enter
 }
 
-ended_with() { wait_for "exit=$1" && sleep 0.2; }
+# The shell prints the status, then notes the settings after the program.
+ended_with() { wait_for "exit=$1" && wait_for_file "$work/after.stty"; }
 terminal_given_back() {
   same_file "$work/before.stty" "$work/after.stty" && [ "$(flag cursor_flag)" = 1 ] &&
     [ "$(flag keypad_cursor_flag)" = 0 ] && [ "$(flag keypad_flag)" = 0 ] && [ "$(flag alternate_on)" = 0 ]
@@ -65,14 +62,29 @@ check "row 25 is the last row of the screen" line_shows 25 "Строка 25"
 keys Up; keys F1; keys Enter; keys BSpace; keys Tab; keys Home; keys DC; keys F11; keys C-Left
 typed "жЯ"
 check "keys arrive as PC keystrokes" wait_for "Клавиши: [0/72][0/59][13][8][9][0/71][0/83][0/133][0/115][166][159]"
+keys KP8 KP2 KP+ KP- KP0 KP. KP* KP/ KPEnter
+check "the keypad gives its digits and signs, as with Num Lock on" wait_for "[56][50][43][45][48][46][42][47][13]"
 
-keys F12
-sleep 0.5
+# The display writes the screenshot as it reads F12, before the Up after it
+# reaches the program; the Up shows right after the last key, not after F12.
+keys F12 Up
+check "F12 is not passed to the program" wait_for "[47][13][0/72]"
 check "F12 saves a PNG screenshot under the first free name" is_png "$work/stabcrit-0001.png"
-check "F12 is not passed to the program" not_shows "[0/134]"
-keys F12
-sleep 0.5
+keys F12 Up
+check "the second F12 is not passed either" wait_for "[13][0/72][0/72]"
 check "a second F12 takes the next number" is_png "$work/stabcrit-0002.png"
+# An archive unpacked here may hold a link under the name of F12's temporary:
+# the screenshot goes to a file of its own and what the link points to stays.
+outside=$(mktemp -d "${TMPDIR:-/tmp}/stabcrit-outside.XXXXXX")
+echo "not a picture" >"$outside/target"
+ln -s "$outside/target" "$work/stabcrit-0003.png.tmp"
+keys F12 Up
+check "the third F12 is not passed either" wait_for "[0/72][0/72][0/72]"
+check "F12 with a link planted as its temporary still saves the screenshot" is_png "$work/stabcrit-0003.png"
+check "and the file the link points to is unchanged" grep -qx "not a picture" "$outside/target"
+check "and nothing else was put beside it" [ "$(ls "$outside")" = target ]
+check "the planted link stays as it was" [ "$(readlink "$work/stabcrit-0003.png.tmp")" = "$outside/target" ]
+rm -rf "$outside"
 
 "${tmux_cmd[@]}" resize-window -t test -x 70 -y 20
 check "a small terminal gets the Russian message" wait_for "Окно терминала мало: нужно 80 x 25, сейчас 70 x 20."
@@ -146,6 +158,17 @@ if [ -n "$program" ] && [ -x "$program" ]; then
   new_pane
   start_program "$program"
   check "stabcrit shows the Function menu" wait_for "МЕНЮ Функция"
+  # The bar is blue on light grey inside the menu's frame.
+  bar_on() { pane -e | grep -qP -- "║\e\[34m\e\[47m +$1"; }
+  check "the bar starts on item 6" eventually bar_on "В А Ш А"
+  keys KP2
+  check "keypad 2 moves the bar down" eventually bar_on "ЧИТАТЬ ИЗ ФАЙЛА"
+  keys KP8
+  check "keypad 8 moves it up" eventually bar_on "В А Ш А"
+  keys KP+ KP+
+  check "keypad plus moves it down" eventually bar_on "ЗАПИСАТЬ В ФАЙЛ"
+  keys KP-
+  check "keypad minus moves it up" eventually bar_on "ЧИТАТЬ ИЗ ФАЙЛА"
   keys Escape
   check "Esc ends the work" ended_with 0
   check "the terminal is given back" terminal_given_back

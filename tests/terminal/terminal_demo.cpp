@@ -6,10 +6,10 @@
 #include <iostream>
 #include <string>
 
-#include "platform/basic_error.h"
-#include "platform/code_page.h"
-#include "platform/machine.h"
-#include "platform/terminal_display.h"
+#include "code_page/code_page.h"
+#include "platform/basic/basic_error.h"
+#include "platform/machine/machine.h"
+#include "platform/terminal/terminal_display.h"
 
 using namespace stabcrit::platform;
 

@@ -13,8 +13,13 @@ tmux_cmd=(tmux -u -S "$work/tmux.sock" -f /dev/null)
 cleanup() {
   declare -F cleanup_more >/dev/null && cleanup_more
   "${tmux_cmd[@]}" kill-server >/dev/null 2>&1
-  sleep 0.2  # the server removes its socket as it goes
-  rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work"; }
+  # The server and the programs it ran may still be leaving files as they go.
+  local tries=0
+  until rm -rf "$work" 2>/dev/null; do
+    tries=$((tries + 1))
+    [ "$tries" -gt 100 ] && break
+    sleep 0.05
+  done
 }
 trap cleanup EXIT
 
@@ -47,6 +52,34 @@ wait_for() {
     [ "$tries" -gt 100 ] && return 1
     sleep 0.1
   done
+}
+# Runs COMMAND... until it succeeds (10 s at most).
+eventually() {
+  local tries=0
+  until "$@"; do
+    tries=$((tries + 1))
+    [ "$tries" -gt 100 ] && return 1
+    sleep 0.1
+  done
+}
+# Waits until FILE exists and is not empty (10 s at most).
+wait_for_file() {
+  local tries=0
+  until [ -s "$1" ]; do
+    tries=$((tries + 1))
+    [ "$tries" -gt 200 ] && return 1
+    sleep 0.05
+  done
+}
+# A fresh pane (session "test") running COMMAND in the scratch directory, WIDTH
+# x HEIGHT. The server outlives the session a pane replaces: were it to exit
+# with its last session, the next pane could reach it while it goes away.
+open_pane() {  # open_pane WIDTH HEIGHT COMMAND
+  "${tmux_cmd[@]}" kill-session -t test >/dev/null 2>&1
+  "${tmux_cmd[@]}" new-session -d -s test -x "$1" -y "$2" -c "$work" "$3"
+  "${tmux_cmd[@]}" set -s exit-empty off >/dev/null
+  "${tmux_cmd[@]}" set -t test status off >/dev/null
+  wait_for '$' || echo "note: the shell prompt did not appear"
 }
 # Waits until the pane no longer shows TEXT (10 s at most).
 wait_gone() {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "support/headless_machine.h"
-#include "toolbox/screen_assertions.h"
+#include "support/screen_assertions.h"
 
 namespace stabcrit::toolbox {
 namespace {

@@ -6,12 +6,15 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,9 +23,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_stroke.h"
-#include "platform/vterm_screen.h"
+#include "platform/child/vterm_screen.h"
+#include "platform/machine/key_stroke.h"
+#include "support/file_bytes.h"
 #include "support/headless_machine.h"
+#include "support/temp_directory.h"
 
 namespace {
 
@@ -38,24 +43,15 @@ namespace scan = stabcrit::platform::scan;
 const std::string Editor = std::string(STABCRIT_BUILD_BIN_DIR) + "/kestrol2";
 
 // Screen rows of the editor, 1-based as on the machine.
-constexpr int FieldRow = 4, CaretRow = 5, MessageRow = 6, FileMessageRow = 9;
+constexpr int FieldRow = 4, CaretRow = 5, MessageRow = 6, StatusRow = 8, FileMessageRow = 9;
 constexpr int FieldColumn = 2;  // first column of the text in the field
 
 const KeyStroke Enter = ordinaryKey(13), Esc = ordinaryKey(27), Backspace = ordinaryKey(8);
 const KeyStroke Left = extendedKey(scan::Left), Right = extendedKey(scan::Right), Home = extendedKey(scan::Home),
                 End = extendedKey(scan::End), Delete = extendedKey(scan::Del), Insert = extendedKey(scan::Ins);
 
-fs::path makeTempDirectory() {
-  std::string pattern = (fs::temp_directory_path() / "kestrol2-test-XXXXXX").string();
-  return ::mkdtemp(pattern.data());
-}
-
-std::string fileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+using stabcrit::testing::fileBytes;
+using stabcrit::testing::writeBytes;
 
 // One run of the editor in its pseudo-terminal.
 class EditorSession {
@@ -70,6 +66,8 @@ class EditorSession {
       if (::chdir(directory.c_str()) != 0) ::_exit(126);
       ::setenv("TERM", "xterm", 1);
       ::setenv("LANG", "C.UTF-8", 1);
+      const rlimit noCore{0, 0};  // the signal cases end it with a core dump otherwise
+      ::setrlimit(RLIMIT_CORE, &noCore);
       ::execl(Editor.c_str(), Editor.c_str(), argument.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
@@ -158,12 +156,6 @@ class EditorSession {
 
 class Kestrol2 : public ::testing::Test {
  protected:
-  void SetUp() override { directory_ = makeTempDirectory(); }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(directory_, ec);
-  }
-
   // Starts the editor and waits for its screen.
   std::unique_ptr<EditorSession> start(const std::string& argument = "DAT.") {
     auto session = std::make_unique<EditorSession>(directory_, argument);
@@ -179,7 +171,8 @@ class Kestrol2 : public ::testing::Test {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
   }
 
-  fs::path directory_;
+  const stabcrit::testing::TempDirectory scratch_{"kestrol2-test"};
+  const fs::path& directory_ = scratch_.path();
 };
 
 struct EditCase {
@@ -282,8 +275,19 @@ TEST_F(Kestrol2, ShowsWhereTheTranslatedFunctionIsWrongUnderTheTypedText) {
 
 TEST_F(Kestrol2, ACorrectFunctionShowsNoError) {
   auto session = start();
-  session->type("F1(x)*(F2(x)/18+H1(sqr(1/2.5)*x)/54)-F4(x)^2/36");
-  EXPECT_TRUE(session->waitForText(MessageRow, "Ошибок нет")) << session->rowText(MessageRow);
+  const std::string typed = "F1(x)*(F2(x)/18+H1(sqr(1/2.5)*x)/54)-F4(x)^2/36";
+  session->type(typed.c_str());
+  // The editor redraws after every key, and shorter texts on the way are
+  // correct too ("F1(x)") or wrong with a caret ("F1(x)*"); a redraw may come
+  // in several reads. The whole text is in once the status line counts all of
+  // it, which the editor writes below the caret and the check.
+  const std::string length = "длина " + std::to_string(typed.size()) + " ";
+  EXPECT_TRUE(session->waitFor([&] {
+    return session->rowText(StatusRow).find(length) != std::string::npos &&
+           session->rowText(MessageRow).find("Ошибок нет") != std::string::npos;
+  })) << session->rowText(MessageRow)
+      << "\n"
+      << session->rowText(StatusRow);
   EXPECT_EQ(session->rowText(CaretRow), std::string(80, ' '));
   session->press(Esc);
   expectNormalEnd(*session);
@@ -303,22 +307,89 @@ TEST_F(Kestrol2, AFailedWriteIsShownAndTheEditorStaysOpen) {
   expectNormalEnd(*session);
 }
 
-TEST_F(Kestrol2, GivesTheTerminalBackWhenTerminated) {
-  writeBytes(directory_ / "DAT", "F1(x)\r\n");
-  termios modes{};
-  auto session = start();
-  ASSERT_EQ(::tcgetattr(session->master(), &modes), 0);
-  EXPECT_EQ(modes.c_lflag & (ICANON | ECHO), 0u) << "the editor reads keys one by one, without echo";
-  session->type("+1");
-  ASSERT_TRUE(session->waitForText(FieldRow, "F1(x)+1"));
-  ::kill(session->pid(), SIGTERM);
-  const auto status = session->finish();
-  ASSERT_TRUE(status.has_value());
-  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM);
-  EXPECT_NE(session->output().rfind("\x1b[?1049l"), std::string::npos) << "the normal screen is back";
-  ASSERT_EQ(::tcgetattr(session->master(), &modes), 0);
-  EXPECT_EQ(modes.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO)) << "line mode with echo again";
-  EXPECT_EQ(fileBytes(directory_ / "DAT"), "F1(x)\r\n");
+// What an archive may leave as DAT: the editor says why on its standard error
+// and ends with status 2 at once, without waiting on a FIFO, reading a device
+// or holding a file of gigabytes; the file stays as it was.
+TEST_F(Kestrol2, RefusesADatThatIsNoFunctionFileWithoutWaiting) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> plant;
+    const char* said;
+  };
+  const std::vector<Case> cases = {
+      {"a FIFO", [](const fs::path& dat) { ASSERT_EQ(::mkfifo(dat.c_str(), 0644), 0); },
+       "это не обычный файл (канал или устройство)"},
+      {"a link to /dev/zero", [](const fs::path& dat) { fs::create_symlink("/dev/zero", dat); },
+       "это не обычный файл (канал или устройство)"},
+      {"a sparse file of 8 GiB",
+       [](const fs::path& dat) {
+         writeBytes(dat, "F1(x)\r\n");
+         ASSERT_EQ(::truncate(dat.c_str(), 8LL << 30), 0);
+       },
+       "больше 64 КБ: это не файл функции"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dat = directory_ / "DAT";
+    fs::remove(dat);
+    c.plant(dat);
+    const auto before = fs::symlink_status(dat).type();
+    EditorSession session(directory_, "DAT.");
+    const auto status = session.finish();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 2) << "status " << *status;
+    EXPECT_NE(session.output().find(c.said), std::string::npos) << session.output();
+    EXPECT_EQ(fs::symlink_status(dat).type(), before);
+  }
+}
+
+// A DAT that is a link is read through it; the save replaces the link with
+// the new file and leaves what it pointed to as it was.
+TEST_F(Kestrol2, SavingOverALinkReplacesTheLinkNotWhatItPointsTo) {
+  const fs::path outside = directory_ / "outside";
+  fs::create_directory(outside);
+  const fs::path work = directory_ / "work";
+  fs::create_directory(work);
+  writeBytes(outside / "shared.dat", "F1(x)\r\nnotes\r\n");
+  fs::create_symlink(outside / "shared.dat", work / "DAT");
+  EditorSession session(work, "DAT.");
+  ASSERT_TRUE(session.waitForText(FieldRow, "F1(x)")) << session.output();
+  session.type("+1");
+  session.press(Enter);
+  expectNormalEnd(session);
+  EXPECT_FALSE(fs::is_symlink(work / "DAT"));
+  EXPECT_EQ(fileBytes(work / "DAT"), "F1(x)+1\r\nnotes\r\n");
+  EXPECT_EQ(fileBytes(outside / "shared.dat"), "F1(x)\r\nnotes\r\n");
+}
+
+// Every signal that ends the editor, SIGTERM and SIGHUP as much as SIGQUIT,
+// SIGUSR1 or SIGSEGV: the terminal comes back in line mode with echo, keypad
+// mode and the alternate screen off, the editor ends by that signal, and the
+// file is as it was.
+TEST_F(Kestrol2, GivesTheTerminalBackWhenASignalEndsIt) {
+  const int signals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,  SIGALRM, SIGABRT,
+                         SIGSEGV, SIGBUS,    SIGFPE,  SIGILL,  SIGTRAP, SIGSYS,   SIGPIPE, SIGXCPU,
+                         SIGXFSZ, SIGVTALRM, SIGPROF, SIGPWR,  SIGIO,   SIGRTMIN, SIGRTMAX};
+  for (int number : signals) {
+    const std::string name = sigabbrev_np(number) ? sigabbrev_np(number) : std::to_string(number);
+    writeBytes(directory_ / "DAT", "F1(x)\r\n");
+    termios modes{};
+    auto session = start();
+    ASSERT_EQ(::tcgetattr(session->master(), &modes), 0);
+    EXPECT_EQ(modes.c_lflag & (ICANON | ECHO), 0u) << "the editor reads keys one by one, without echo";
+    session->type("+1");
+    ASSERT_TRUE(session->waitForText(FieldRow, "F1(x)+1")) << name;
+    ::kill(session->pid(), number);
+    const auto status = session->finish();
+    ASSERT_TRUE(status.has_value()) << name;
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == number) << name << ": status " << *status;
+    EXPECT_NE(session->output().rfind("\x1b[?1049l"), std::string::npos) << name << ": the normal screen is back";
+    EXPECT_NE(session->output().rfind("\x1b[?1l"), std::string::npos) << name << ": keypad mode is off";
+    ASSERT_EQ(::tcgetattr(session->master(), &modes), 0);
+    EXPECT_EQ(modes.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO))
+        << name << ": line mode with echo again";
+    EXPECT_EQ(fileBytes(directory_ / "DAT"), "F1(x)\r\n") << name;
+  }
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // formulas in 50 decimal digits that shares no code with stabscan.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <boost/multiprecision/cpp_bin_float.hpp>
@@ -11,17 +11,22 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
-#include "platform/ega_palette.h"
-#include "platform/screen_png.h"
+#include "platform/pictures/ega_palette.h"
+#include "platform/pictures/screen_png.h"
+#include "support/file_bytes.h"
+#include "support/program_run.h"
+#include "support/temp_directory.h"
 
 namespace {
 
@@ -45,64 +50,31 @@ struct ProgramRun {
   }
 };
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-fs::path makeTempDirectory() {
-  std::string pattern = (fs::temp_directory_path() / "stabscan-test-XXXXXX").string();
-  return ::mkdtemp(pattern.data());
-}
+using stabcrit::testing::fileBytes;
+using stabcrit::testing::writeBytes;
 
 // Runs `program` with the arguments in `directory`, bucl2.bas found in the
-// source tree's data directory; stdout and stderr go to files there.
-ProgramRun runIn(const fs::path& directory, const std::string& program, const std::vector<std::string>& arguments) {
-  const fs::path outFile = directory / ".stdout", errFile = directory / ".stderr";
-  pid_t child = ::fork();
-  if (child == 0) {
-    if (::chdir(directory.c_str()) != 0) ::_exit(126);
-    const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int in = ::open("/dev/null", O_RDONLY);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    ::dup2(in, 0);
-    ::setenv("STABCRIT_DATA_DIR", STABCRIT_SOURCE_DATA_DIR, 1);
-    std::vector<std::string> words{program};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ProgramRun run;
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = readFile(outFile);
-  run.err = readFile(errFile);
-  fs::remove(outFile);
-  fs::remove(errFile);
-  return run;
+// source tree's data directory (stdout to `standardOutput` instead when one
+// is given).
+ProgramRun runIn(const fs::path& directory, const std::string& program, const std::vector<std::string>& arguments,
+                 const fs::path& standardOutput = {}) {
+  const stabcrit::testing::ProgramResult result =
+      stabcrit::testing::runProgram({.program = program,
+                                     .arguments = arguments,
+                                     .directory = directory,
+                                     .environment = {{"STABCRIT_DATA_DIR", STABCRIT_SOURCE_DATA_DIR}},
+                                     .outputTo = standardOutput});
+  return {result.status, result.output, result.errors};
 }
 
 class StabscanTest : public ::testing::Test {
  protected:
-  void SetUp() override { work_ = makeTempDirectory(); }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(work_, ec);
+  ProgramRun stabscan(const std::vector<std::string>& arguments, const fs::path& standardOutput = {}) const {
+    return runIn(work_, Stabscan, arguments, standardOutput);
   }
-  ProgramRun stabscan(const std::vector<std::string>& arguments) const { return runIn(work_, Stabscan, arguments); }
 
-  fs::path work_;
+  const stabcrit::testing::TempDirectory workDirectory_{"stabscan-test"};
+  const fs::path& work_ = workDirectory_.path();
 };
 
 // --- the bracket lines --------------------------------------------------------
@@ -340,8 +312,8 @@ TEST_F(StabscanTest, WrongCommandLinesExitWithStatusTwoAndNameWhatIsWrong) {
 TEST_F(StabscanTest, HelpAndVersionSucceed) {
   const ProgramRun help = stabscan({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* option : {"--example", "--function", "--file", "--from", "--to", "--step", "--refine", "--json",
-                             "--csv", "--png", "Exit status"})
+  for (const char* option : {"--example", "--function", "--file", "--matrix", "--matrix-file", "--from", "--to",
+                             "--step", "--refine", "--certify", "--json", "--csv", "--png", "Exit status"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   const ProgramRun version = stabscan({"--version"});
   EXPECT_EQ(version.status, 0);
@@ -474,22 +446,42 @@ TEST_F(StabscanTest, ExampleTwoTypedAsAFunctionGivesTheSameBracketsAsTheExample)
 
 TEST_F(StabscanTest, AFunctionFileGivesItsFirstLineUpToItsLineEnd) {
   // The rest of the file (here Cyrillic in CP866) is never read.
-  writeFile(work_ / "scan2.dat", "F2(x)*(H2(x)/18+H1(sqr(1/2.5)*x)/54)-F4(x)^2/36\r\n\x8f\xe0\xae\xa1\xa0\r\n");
+  writeBytes(work_ / "scan2.dat", "F2(x)*(H2(x)/18+H1(sqr(1/2.5)*x)/54)-F4(x)^2/36\r\n\x8f\xe0\xae\xa1\xa0\r\n");
   const ProgramRun file = stabscan({"--file", "SCAN2.DAT"});
   const ProgramRun example = stabscan({"--example", "2"});
   EXPECT_EQ(file.status, 0) << file.err;
   EXPECT_EQ(file.out, example.out);
 
-  writeFile(work_ / "empty.dat", "");
+  writeBytes(work_ / "empty.dat", "");
   const ProgramRun empty = stabscan({"--file", "empty.dat"});
   EXPECT_EQ(empty.status, 2);
   EXPECT_NE(empty.err.find("empty"), std::string::npos) << empty.err;
 
   // With LF line ends the first line ends at the LF, as the program reads it.
-  writeFile(work_ / "unix.dat", "F2(x)*(H2(x)/18+H1(sqr(1/2.5)*x)/54)-F4(x)^2/36\nX+\n");
+  writeBytes(work_ / "unix.dat", "F2(x)*(H2(x)/18+H1(sqr(1/2.5)*x)/54)-F4(x)^2/36\nX+\n");
   const ProgramRun unix = stabscan({"--file", "unix.dat"});
   EXPECT_EQ(unix.status, 0) << unix.err;
   EXPECT_EQ(unix.out, example.out);
+}
+
+// A function file that is a FIFO or a device is refused at once; of one of
+// gigabytes only the first line is read.
+TEST_F(StabscanTest, AFunctionFileIsReadOnlyAsFarAsItsFirstLineAndOnlyWhenItIsAFile) {
+  ASSERT_EQ(::mkfifo((work_ / "PIPE.DAT").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", work_ / "ZERO.DAT");
+  for (const char* name : {"PIPE.DAT", "ZERO.DAT"}) {
+    const ProgramRun refused = stabscan({"--file", name});
+    EXPECT_EQ(refused.status, 2) << name << ": " << refused.err;
+    EXPECT_NE(refused.err.find(std::string("cannot read ") + name +
+                               ": access denied: not a regular file (a FIFO, a device or a socket)"),
+              std::string::npos)
+        << refused.err;
+  }
+  writeBytes(work_ / "BIG.DAT", "F2(x)*(H2(x)/18+H1(sqr(1/2.5)*x)/54)-F4(x)^2/36\r\n");
+  ASSERT_EQ(::truncate((work_ / "BIG.DAT").c_str(), 8LL << 30), 0);
+  const ProgramRun big = stabscan({"--file", "BIG.DAT"});
+  EXPECT_EQ(big.status, 0) << big.err;
+  EXPECT_EQ(big.out, stabscan({"--example", "2"}).out);
 }
 
 TEST_F(StabscanTest, TheSamplesOfAFunctionAreThoseKestrolWritesToData) {
@@ -498,14 +490,14 @@ TEST_F(StabscanTest, TheSamplesOfAFunctionAreThoseKestrolWritesToData) {
   ASSERT_EQ(run.status, 0) << run.err;
   // The work program the program writes for this function and the default
   // interval: 0 to 6.28 in steps of 0.01.
-  writeFile(work_ / "work.bas",
-            "1 Xmin= 0\r\n2 Xmax= 6.28000020980835\r\n3 stp= 9.999999776482582E-003\r\n"
-            "11 def fnu(x)=(fna(X)+1)*(0.111+0.444*fnz(0.633*X)+0.111*fny(X))-0.111 * (fna(X)^2)\r\n" +
-                readFile(fs::path(STABCRIT_SOURCE_DATA_DIR) / "bucl2.bas"));
+  writeBytes(work_ / "work.bas",
+             "1 Xmin= 0\r\n2 Xmax= 6.28000020980835\r\n3 stp= 9.999999776482582E-003\r\n"
+             "11 def fnu(x)=(fna(X)+1)*(0.111+0.444*fnz(0.633*X)+0.111*fny(X))-0.111 * (fna(X)^2)\r\n" +
+                 fileBytes(fs::path(STABCRIT_SOURCE_DATA_DIR) / "bucl2.bas"));
   const ProgramRun kestrol = runIn(work_, Kestrol, {"work.bas"});
   ASSERT_EQ(kestrol.status, 0) << kestrol.err;
-  std::istringstream data(readFile(work_ / "DATA").empty() ? readFile(work_ / "data") : readFile(work_ / "DATA"));
-  std::istringstream csv(readFile(work_ / "s.csv"));
+  std::istringstream data(fileBytes(work_ / "DATA").empty() ? fileBytes(work_ / "data") : fileBytes(work_ / "DATA"));
+  std::istringstream csv(fileBytes(work_ / "s.csv"));
   std::string header, row;
   std::getline(csv, header);
   int rows = 0;
@@ -554,7 +546,7 @@ TEST_F(StabscanTest, ADivisionByZeroGoesOnWithMachineInfinityAsInTheWorkProgram)
   const ProgramRun run =
       stabscan({"--function", "1/X", "--from", "0", "--to", "0.02", "--step", "0.01", "--csv", "samples.csv"});
   ASSERT_EQ(run.status, 0) << run.err;
-  std::istringstream csv(readFile(work_ / "samples.csv"));
+  std::istringstream csv(fileBytes(work_ / "samples.csv"));
   std::string header, first, second;
   std::getline(csv, header);
   std::getline(csv, first);
@@ -569,7 +561,7 @@ TEST_F(StabscanTest, ADivisionByZeroGoesOnWithMachineInfinityAsInTheWorkProgram)
 TEST_F(StabscanTest, TheCsvHoldsEverySampleAtTheSinglePrecisionX) {
   const ProgramRun run = stabscan({"--example", "1", "--csv", "samples.csv"});
   ASSERT_EQ(run.status, 0) << run.err;
-  std::istringstream csv(readFile(work_ / "samples.csv"));
+  std::istringstream csv(fileBytes(work_ / "samples.csv"));
   std::string line;
   std::getline(csv, line);
   EXPECT_EQ(line, "index,x,f");
@@ -667,6 +659,335 @@ TEST_F(StabscanTest, ThePngIsTheResultsScreenStretchedTo640By480) {
     for (int x = 0; x < 640; ++x) redLabel = redLabel || at(x, y) == stabcrit::platform::standardColour(4);
   EXPECT_TRUE(blueText);
   EXPECT_TRUE(redLabel);
+}
+
+// --- where the output files go ---------------------------------------------------
+
+// A character device like the one at `system` (/dev/null, /dev/full): as
+// root a node of our own in the test's directory, so that a fault which
+// replaced the target by a rename would replace that node and not the
+// system's; otherwise the system's, which only root could replace.
+std::optional<fs::path> characterDevice(const fs::path& directory, const char* system) {
+  struct stat real {};
+  if (::stat(system, &real) != 0 || !S_ISCHR(real.st_mode)) return std::nullopt;
+  if (::geteuid() != 0) return fs::path(system);
+  const fs::path node = directory / fs::path(system).filename();
+  if (::mknod(node.c_str(), S_IFCHR | 0666, real.st_rdev) != 0) return std::nullopt;
+  return node;
+}
+
+bool isCharacterDevice(const fs::path& path, dev_t device) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode) && info.st_rdev == device;
+}
+
+// Everything written into a FIFO while `write` runs. The test holds the FIFO
+// open for writing meanwhile, so the reader's open does not wait and its read
+// ends, once `write` is done, even when nothing else ever wrote (or the FIFO
+// was replaced under its name).
+std::string readFifoWhile(const fs::path& fifo, const std::function<void()>& write) {
+  const int held = ::open(fifo.c_str(), O_RDWR);
+  if (held < 0) return "cannot open the FIFO";
+  std::string bytes;
+  std::thread reader([&] {
+    const int fd = ::open(fifo.c_str(), O_RDONLY);
+    if (fd < 0) return;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+  });
+  write();
+  ::close(held);
+  reader.join();
+  return bytes;
+}
+
+const std::string PngSignature = "\x89PNG\r\n\x1a\n";
+
+struct OutputOption {
+  const char* option;
+  std::string begins;  // what the output starts with
+};
+const OutputOption OutputOptions[] = {{"--csv", "index,x,f\n"}, {"--png", PngSignature}};
+
+TEST_F(StabscanTest, AFifoIsWrittenStraightIntoForItsReaderAndStaysAFifo) {
+  for (const OutputOption& o : OutputOptions) {
+    const fs::path fifo = work_ / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ProgramRun run;
+    const std::string bytes = readFifoWhile(fifo, [&] { run = stabscan({"--example", "1", o.option, fifo.string()}); });
+    EXPECT_EQ(run.status, 0) << o.option << ": " << run.err;
+    EXPECT_TRUE(bytes.starts_with(o.begins)) << o.option << ": the reader got " << bytes.size() << " bytes";
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo))) << o.option << ": the FIFO was replaced";
+    EXPECT_EQ(std::distance(fs::directory_iterator(work_), fs::directory_iterator()), 1)
+        << o.option << ": a file was left beside it";
+    fs::remove(fifo);
+  }
+}
+
+TEST_F(StabscanTest, ADeviceIsWrittenIntoAndNotReplaced) {
+  const auto null = characterDevice(work_, "/dev/null");
+  const auto full = characterDevice(work_, "/dev/full");
+  if (!null || !full) GTEST_SKIP() << "no character devices to write to (mknod refused as root)";
+  struct stat nullInfo {
+  }, fullInfo{};
+  ASSERT_EQ(::stat(null->c_str(), &nullInfo), 0);
+  ASSERT_EQ(::stat(full->c_str(), &fullInfo), 0);
+  for (const OutputOption& o : OutputOptions) {
+    const ProgramRun intoNull = stabscan({"--example", "1", o.option, null->string()});
+    EXPECT_EQ(intoNull.status, 0) << o.option << ": " << intoNull.err;
+    EXPECT_TRUE(isCharacterDevice(*null, nullInfo.st_rdev)) << o.option << ": " << *null << " was replaced";
+
+    const ProgramRun intoFull = stabscan({"--example", "1", o.option, full->string()});
+    EXPECT_EQ(intoFull.status, 1) << o.option;
+    EXPECT_NE(intoFull.err.find(std::string(o.option) + ": cannot write " + full->string() + ": No space left"),
+              std::string::npos)
+        << o.option << ": " << intoFull.err;
+    EXPECT_NE(intoFull.out.find("bracket    315  3.140  3.150"), std::string::npos) << "the listing is printed";
+    EXPECT_TRUE(isCharacterDevice(*full, fullInfo.st_rdev)) << o.option << ": " << *full << " was replaced";
+  }
+}
+
+// A link to a device may have been unpacked with the directory: it is refused
+// and the device is never opened; the listing is still printed.
+TEST_F(StabscanTest, ALinkToADeviceIsRefusedAndTheDeviceLeftAlone) {
+  const auto full = characterDevice(work_, "/dev/full");
+  if (!full) GTEST_SKIP() << "no character device to link to (mknod refused as root)";
+  fs::create_symlink(*full, work_ / "out");
+  for (const OutputOption& o : OutputOptions) {
+    const ProgramRun run = stabscan({"--example", "1", o.option, "out"});
+    EXPECT_EQ(run.status, 1) << o.option;
+    EXPECT_NE(run.err.find(std::string(o.option) + ": cannot write out: it is a link to a device"), std::string::npos)
+        << o.option << ": " << run.err;
+    EXPECT_NE(run.out.find("bracket    315  3.140  3.150"), std::string::npos) << "the listing is printed";
+    EXPECT_TRUE(fs::is_symlink(work_ / "out")) << o.option;
+  }
+}
+
+TEST_F(StabscanTest, AStandardOutputThatCannotBeWrittenFailsTheRunWithAMessage) {
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--example", "1"},
+                                                    {"--example", "1", "--json"},
+                                                    {"--example", "1", "--certify"},
+                                                    {"--help"},
+                                                    {"--version"}}) {
+    const ProgramRun run = stabscan(arguments, "/dev/full");
+    EXPECT_EQ(run.status, 1) << arguments.back();
+    EXPECT_NE(run.err.find("cannot write the standard output: No space left on device"), std::string::npos)
+        << arguments.back() << ": " << run.err;
+  }
+}
+
+TEST_F(StabscanTest, OutputToTheOwnStandardOutputFollowsTheListing) {
+  for (const OutputOption& o : OutputOptions) {
+    const ProgramRun run = stabscan({"--example", "1", o.option, "/dev/stdout"});
+    EXPECT_EQ(run.status, 0) << o.option << ": " << run.err;
+    EXPECT_TRUE(run.out.starts_with("bracket    290  2.890  2.900\n")) << o.option;
+    const std::size_t listingEnd = run.out.find("bracket    592  5.910  5.920\n");
+    ASSERT_NE(listingEnd, std::string::npos) << o.option;
+    EXPECT_EQ(run.out.substr(listingEnd + 29, o.begins.size()), o.begins) << o.option;
+  }
+}
+
+TEST_F(StabscanTest, ARegularFileIsReplacedByARename) {
+  for (const OutputOption& o : OutputOptions) {
+    writeBytes(work_ / "out", "old contents\n");
+    const fs::path hardLink = work_ / "other-name";
+    fs::create_hard_link(work_ / "out", hardLink);
+    const ProgramRun run = stabscan({"--example", "1", o.option, "out"});
+    EXPECT_EQ(run.status, 0) << o.option << ": " << run.err;
+    EXPECT_TRUE(fileBytes(work_ / "out").starts_with(o.begins)) << o.option;
+    EXPECT_EQ(fileBytes(hardLink), "old contents\n") << o.option << ": written in place, not replaced";
+    const ProgramRun failed = stabscan({"--example", "1", o.option, "missing-directory/out"});
+    EXPECT_EQ(failed.status, 1) << o.option << ": a name in a missing directory";
+    EXPECT_NE(failed.err.find(std::string(o.option) + ": "), std::string::npos) << failed.err;
+    fs::remove(work_ / "out");
+    fs::remove(hardLink);
+  }
+}
+
+// A name in the directory that is a link (to a file elsewhere, or to none) is
+// replaced as a name: the report lands under it and what it pointed to is
+// never written or created.
+TEST_F(StabscanTest, ALinkIsReplacedItselfAndWhatItPointsToIsLeftAlone) {
+  const stabcrit::testing::TempDirectory outside("stabscan-outside");
+  for (const OutputOption& o : OutputOptions) {
+    writeBytes(outside.path() / "target", "precious\n");
+    fs::create_symlink(outside.path() / "target", work_ / "out");
+    fs::create_symlink(outside.path() / "created", work_ / "dangling");
+    for (const char* name : {"out", "dangling"}) {
+      const ProgramRun run = stabscan({"--example", "1", o.option, name});
+      EXPECT_EQ(run.status, 0) << o.option << " " << name << ": " << run.err;
+      EXPECT_FALSE(fs::is_symlink(work_ / name)) << o.option << " " << name;
+      EXPECT_TRUE(fileBytes(work_ / name).starts_with(o.begins)) << o.option << " " << name;
+    }
+    EXPECT_EQ(fileBytes(outside.path() / "target"), "precious\n") << o.option;
+    EXPECT_FALSE(fs::exists(outside.path() / "created")) << o.option;
+    fs::remove(work_ / "out");
+    fs::remove(work_ / "dangling");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// --- the certified scan -----------------------------------------------------------------
+
+// The two numbers after the first word of a block line.
+std::pair<double, double> blockEnds(const std::string& line) {
+  std::istringstream words(line.substr(line.find(' ') + 1));
+  double lo = 0, hi = 0;
+  words >> lo >> hi;
+  return {lo, hi};
+}
+
+bool blockHolds(const std::string& line, double x) {
+  const auto [lo, hi] = blockEnds(line);
+  return lo <= x && x <= hi;
+}
+
+std::vector<std::string> linesStarting(const ProgramRun& run, const std::string& word) {
+  std::vector<std::string> lines;
+  for (const std::string& line : run.outLines())
+    if (line.starts_with(word + " ")) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(StabscanTest, CertifyingExampleThreeListsItsSixRootsThreePolesAndTheCriticalParameter) {
+  const ProgramRun run = stabscan({"--example", "3", "--from", "0", "--to", "6.28", "--certify"});
+  ASSERT_EQ(run.status, 0) << run.err << run.out;
+  const auto roots = linesStarting(run, "root");
+  const auto poles = linesStarting(run, "pole");
+  ASSERT_EQ(roots.size(), 6u) << run.out;
+  ASSERT_EQ(poles.size(), 3u) << run.out;
+  // The poles as data/example_reference.txt of tests/certify has them.
+  EXPECT_TRUE(blockHolds(poles[0], 2.9368689267379504) && poles[0].ends_with("order 2 no-sign-change")) << poles[0];
+  EXPECT_TRUE(blockHolds(poles[1], 4.4934094579090642) && poles[1].ends_with("order 1 sign-change")) << poles[1];
+  EXPECT_TRUE(blockHolds(poles[2], 5.0491842071488282) && poles[2].ends_with("order 2 no-sign-change")) << poles[2];
+  for (const std::string& line : roots) {
+    const auto [lo, hi] = blockEnds(line);
+    EXPECT_LE(hi - lo, 1e-12 * std::max(1.0, lo)) << line;
+  }
+  const auto critical = linesStarting(run, "critical");
+  ASSERT_EQ(critical.size(), 1u) << run.out;
+  EXPECT_TRUE(blockHolds(critical[0], 1.1533669264542351)) << critical[0];
+  EXPECT_EQ(critical[0].substr(9), roots[0].substr(5));
+  EXPECT_EQ(run.outLines().front(), "interval 0 6.28");
+}
+
+TEST_F(StabscanTest, CertifyingTheClosePairGivesTwoRootsWhereSamplingSeesNoBracket) {
+  const ProgramRun sampled = stabscan({"--function", "(x-2.001)*(x-2.004)", "--from", "1", "--to", "3"});
+  EXPECT_TRUE(linesStarting(sampled, "bracket").empty()) << sampled.out;
+  const ProgramRun run = stabscan({"--function", "(x-2.001)*(x-2.004)", "--from", "1", "--to", "3", "--certify"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto roots = linesStarting(run, "root");
+  ASSERT_EQ(roots.size(), 2u) << run.out;
+  EXPECT_TRUE(roots[0].starts_with("root 2.00") && roots[1].starts_with("root 2.00")) << run.out;
+}
+
+TEST_F(StabscanTest, ADoubleRootIsAnUnresolvedBlockAndItsOwnExitStatus) {
+  const ProgramRun run = stabscan({"--function", "(x-2)^2", "--certify"});
+  EXPECT_EQ(run.status, 3) << run.err;
+  const auto unresolved = linesStarting(run, "unresolved");
+  ASSERT_EQ(unresolved.size(), 1u) << run.out;
+  EXPECT_TRUE(blockHolds(unresolved[0], 2.0)) << unresolved[0];
+  EXPECT_TRUE(linesStarting(run, "root").empty());
+  ASSERT_EQ(linesStarting(run, "critical").size(), 1u);
+  EXPECT_TRUE(linesStarting(run, "critical")[0].starts_with("critical not proved: ")) << run.out;
+}
+
+TEST_F(StabscanTest, TheMatrixOfExampleTwoGivesExampleTwo) {
+  const std::string matrix = "F2(x), F4(x)/6; F4(x)/6, H2(x)/18+H1(sqr(1/2.5)*x)/54";
+  const ProgramRun certified = stabscan({"--matrix", matrix, "--certify"});
+  const ProgramRun example = stabscan({"--example", "2", "--certify"});
+  ASSERT_EQ(certified.status, 0) << certified.err;
+  const auto matrixRoots = linesStarting(certified, "root"), exampleRoots = linesStarting(example, "root");
+  ASSERT_EQ(matrixRoots.size(), 2u) << certified.out;
+  ASSERT_EQ(exampleRoots.size(), 2u) << example.out;
+  for (std::size_t i = 0; i < 2; ++i) {
+    const auto [a, b] = blockEnds(matrixRoots[i]);
+    const auto [c, d] = blockEnds(exampleRoots[i]);
+    EXPECT_TRUE(a <= d && c <= b) << matrixRoots[i] << " / " << exampleRoots[i];
+  }
+  // Sampled, the determinant of the entries' samples brackets as the expanded example does.
+  const ProgramRun sampled = stabscan({"--matrix", matrix});
+  ASSERT_EQ(sampled.status, 0) << sampled.err;
+  EXPECT_EQ(indices(bracketLines(sampled)), (std::vector<int>{231, 461}));
+  // A matrix file, one row a line.
+  writeBytes(work_ / "example2.txt", "F2(x), F4(x)/6\r\n\r\nF4(x)/6, H2(x)/18+H1(sqr(1/2.5)*x)/54\r\n");
+  const ProgramRun file = stabscan({"--matrix-file", "example2.txt", "--certify"});
+  ASSERT_EQ(file.status, 0) << file.err;
+  EXPECT_EQ(file.out, certified.out);
+}
+
+TEST_F(StabscanTest, AWrongMatrixEntryIsReportedWithItsRowColumnAndPosition) {
+  const std::string matrix = "F2(x), F4(x)/6; F4(x)/6, H2(x)**2";
+  const ProgramRun run = stabscan({"--matrix", matrix});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  // The second '*' is character 7 of the entry and character 32 of the text.
+  EXPECT_NE(run.err.find("row 2, column 2 of the matrix, character 7 of the entry: "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("(column 32)\n  " + matrix + "\n  " + std::string(31, ' ') + "^\n"), std::string::npos)
+      << run.err;
+
+  writeBytes(work_ / "wrong.txt", "F2(x), F4(x)/6\nF4(x)/6, X MOD 2\n");
+  const ProgramRun certified = stabscan({"--matrix-file", "wrong.txt", "--certify"});
+  EXPECT_EQ(certified.status, 2);
+  EXPECT_NE(certified.err.find("wrong.txt, line 2: row 2, column 2 of the matrix, character 3 of the entry: "
+                               "--certify: MOD has no certified evaluation"),
+            std::string::npos)
+      << certified.err;
+
+  const std::vector<UsageCase> cases{
+      {{"--matrix", "F1(x), 1; 2"}, "row 2 of the matrix has 1 entries; a matrix of 2 rows needs 2"},
+      {{"--matrix", "F1(x), ; 1, 2"}, "row 1, column 2 of the matrix is empty"},
+      {{"--matrix", "1;2;3;4;5;6;7;8;9"}, "the matrix has 9 rows; it may have at most 8"},
+      {{"--matrix-file", "missing.txt"}, "cannot read missing.txt"},
+      {{"--matrix-file", "."}, "cannot read .: not a regular file"},
+  };
+  for (const UsageCase& c : cases) {
+    const ProgramRun wrong = stabscan(c.arguments);
+    EXPECT_EQ(wrong.status, 2) << c.arguments[1];
+    EXPECT_NE(wrong.err.find(c.message), std::string::npos) << c.arguments[1] << "\n" << wrong.err;
+  }
+}
+
+TEST_F(StabscanTest, CertifiedJsonHoldsTheBlocksAndTheCriticalParameter) {
+  const ProgramRun run = stabscan({"--example", "3", "--certify", "--json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  Json json;
+  ASSERT_NO_THROW(json = JsonReader(run.out).document()) << run.out;
+  const auto& blocks = json["certified"].array();
+  ASSERT_EQ(blocks.size(), 9u);
+  EXPECT_EQ(blocks[3]["kind"].text(), "pole");
+  EXPECT_FALSE(std::get<bool>(blocks[3]["sign_change"].value));
+  EXPECT_EQ(blocks[3]["order"].number(), 2);
+  EXPECT_TRUE(std::get<bool>(blocks[0]["sign_change"].value));
+  EXPECT_NEAR(json["critical"]["lo"].number(), 1.153366926454235, 1e-12);
+  EXPECT_LE(json["critical"]["lo"].number(), json["critical"]["hi"].number());
+  EXPECT_TRUE(std::get<bool>(json["decided"].value));
+
+  const ProgramRun unresolved = stabscan({"--function", "(x-2)^2", "--certify", "--json"});
+  EXPECT_EQ(unresolved.status, 3);
+  Json open;
+  ASSERT_NO_THROW(open = JsonReader(unresolved.out).document()) << unresolved.out;
+  EXPECT_TRUE(open["critical"].isNull());
+  EXPECT_TRUE(open["certified"].array()[0]["sign_change"].isNull());
+  EXPECT_FALSE(open["critical_reason"].text().empty());
+}
+
+TEST_F(StabscanTest, CertifyRefusesTheSamplingOptionsAndADownwardInterval) {
+  const std::vector<UsageCase> cases{
+      {{"--example", "1", "--certify", "--refine"}, "--certify and --refine exclude each other"},
+      {{"--example", "1", "--certify", "--csv", "a.csv"}, "--certify and --csv exclude each other"},
+      {{"--example", "1", "--certify", "--from", "3", "--to", "1", "--step", "-0.1"}, "--certify scans upwards"},
+      {{"--function", "X+A", "--certify"}, "--certify: the variable A is not x"},
+  };
+  for (const UsageCase& c : cases) {
+    const ProgramRun run = stabscan(c.arguments);
+    EXPECT_EQ(run.status, 2) << c.message;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
 }
 
 }  // namespace

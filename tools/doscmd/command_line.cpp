@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/code_page.h"
+#include "code_page/code_page.h"
 
 namespace stabcrit::doscmd {
 

@@ -7,7 +7,7 @@
 #include <iostream>
 #include <string>
 
-#include "platform/code_page.h"
+#include "code_page/code_page.h"
 
 namespace stabcrit::doscmd {
 

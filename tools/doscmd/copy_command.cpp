@@ -1,16 +1,17 @@
 #include "copy_command.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "console_output.h"
-#include "platform/dos_names.h"
-#include "platform/replacement_file.h"
+#include "platform/dos/dos_names.h"
+#include "platform/dos/regular_file.h"
+#include "platform/dos/replacement_file.h"
 
 namespace stabcrit::doscmd {
 namespace fs = std::filesystem;
@@ -61,31 +62,45 @@ bool hasDirectoryPart(const std::string& name) {
   return path.drive || path.absolute || !path.directories.empty();
 }
 
+// A file the program ships (bucl2.bas) comes from its data directory, never
+// from the working directory, where anyone may have left one. Any other name
+// is the file of the current directory (what stands there, a FIFO included:
+// the copy refuses what is not a regular file), else one of the data directory.
 std::optional<fs::path> findSource(const std::string& name) {
+  const bool plain = !hasDirectoryPart(name);
+  if (plain && platform::isShippedDataFile(name)) return platform::findDataFile(name);
   std::error_code ec;
-  if (auto here = platform::resolveDosName(name); here && fs::is_regular_file(*here, ec)) return here;
-  if (hasDirectoryPart(name)) return std::nullopt;
+  if (auto here = platform::resolveDosName(name); here && !fs::is_directory(*here, ec)) return here;
+  if (!plain) return std::nullopt;
   return platform::findDataFile(name);
 }
 
-std::optional<std::string> readBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return data;
+// Streams one source onto the copy; in ASCII mode up to its first character 26.
+// False when it cannot be read.
+bool appendSource(platform::RegularFile& source, platform::ReplacementFile& out, bool ascii) {
+  std::array<char, 1 << 16> buffer;
+  for (;;) {
+    const ssize_t n = source.read(buffer.data(), buffer.size());
+    if (n < 0) return false;
+    if (n == 0) return true;
+    std::string_view bytes(buffer.data(), static_cast<std::size_t>(n));
+    const std::size_t end = ascii ? bytes.find(EndOfText) : std::string_view::npos;
+    out.write(bytes.substr(0, end));
+    if (end != std::string_view::npos) return true;
+  }
 }
 
 // Where the copy goes: the destination named, inside it when it is a
-// directory; the first source of a join without destination (DOS appends to
-// it); the source's own name in the current directory otherwise.
+// directory (a link to one is not: it is replaced like any name); the first
+// source of a join without destination (DOS appends to it); the source's own
+// name in the current directory otherwise.
 std::optional<fs::path> destinationPath(const CopyRequest& request, const fs::path& firstSource) {
   std::string name = request.destination          ? *request.destination
                      : request.sources.size() > 1 ? request.sources.front()
                                                   : platform::splitDosPath(request.sources.front()).name;
   auto target = platform::targetFilePath(name);
   std::error_code ec;
-  if (target && fs::is_directory(*target, ec)) return *target / firstSource.filename();
+  if (target && fs::is_directory(fs::symlink_status(*target, ec))) return *target / firstSource.filename();
   return target;
 }
 
@@ -139,20 +154,28 @@ int copyCommand(const std::vector<std::string>& arguments) {
     return copied(0);
   }
 
-  std::string joined;
+  // Every source is opened before the copy starts: one that is not a regular
+  // file (a FIFO, a device) is refused at once, without waiting on it.
+  std::vector<platform::RegularFile> opened;
   for (const fs::path& source : sources) {
-    auto bytes = readBytes(source);
-    if (!bytes) {
+    opened.emplace_back(source);
+    if (!opened.back().isOpen()) {
       printLine("Access denied");
       return copied(0);
     }
-    joined += ascii ? bytes->substr(0, bytes->find(EndOfText)) : *bytes;
   }
-  if (ascii) joined += EndOfText;
 
+  // The destination is a new file renamed over the name: a link standing
+  // there is replaced, and what it points to is never written.
   try {
     platform::ReplacementFile out(*target);
-    out.write(joined);
+    for (platform::RegularFile& source : opened) {
+      if (!appendSource(source, out, ascii)) {
+        printLine("Access denied");
+        return copied(0);
+      }
+    }
+    if (ascii) out.write(std::string_view(&EndOfText, 1));
     out.commit();
   } catch (const std::system_error& e) {
     printLine(messageFor(e));

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "console_output.h"
-#include "platform/dos_names.h"
+#include "platform/dos/dos_names.h"
 
 namespace stabcrit::doscmd {
 namespace fs = std::filesystem;
@@ -27,7 +27,8 @@ std::vector<fs::path> matchingFiles(const fs::path& directory, const std::string
   std::vector<fs::path> files;
   std::error_code ec;
   if (!hasWildcard(name)) {
-    if (auto found = platform::resolveDosName(name, directory); found && !fs::is_directory(*found, ec))
+    if (auto found = platform::resolveDosName(name, directory);
+        found && !fs::is_directory(fs::symlink_status(*found, ec)))
       files.push_back(*found);
     return files;
   }
@@ -35,6 +36,15 @@ std::vector<fs::path> matchingFiles(const fs::path& directory, const std::string
     if (!entry.isDirectory && !entry.hidden && platform::dosWildcardMatch(name, entry.dosName))
       files.push_back(directory / entry.hostName);
   return files;
+}
+
+// A file we may not write is read-only, as DOS will not erase one. A link is
+// only a name: erasing it removes the link itself (unlink never follows it),
+// whatever it points to.
+bool readOnly(const fs::path& file) {
+  std::error_code ec;
+  if (fs::is_symlink(fs::symlink_status(file, ec))) return false;
+  return ::access(file.c_str(), W_OK) != 0;
 }
 
 void eraseOne(const std::string& argument) {
@@ -54,7 +64,7 @@ void eraseOne(const std::string& argument) {
     return;
   }
   for (const fs::path& file : files)
-    if (::access(file.c_str(), W_OK) != 0 || ::unlink(file.c_str()) != 0) printLine("Access denied");
+    if (readOnly(file) || ::unlink(file.c_str()) != 0) printLine("Access denied");
 }
 
 }  // namespace

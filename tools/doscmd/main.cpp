@@ -1,14 +1,15 @@
 // doscmd: the command processor of the system, run as "doscmd /C <command
 // line>". It knows COPY and ERASE/DEL; any other command word runs the
 // program of that DOS name. It never starts a shell.
-#include <cstdio>
 #include <string>
 
+#include "about/program_information.h"
 #include "command_line.h"
 #include "console_output.h"
 #include "copy_command.h"
 #include "erase_command.h"
-#include "platform/dos_names.h"
+#include "help_text.h"
+#include "platform/dos/dos_names.h"
 #include "program_run.h"
 
 namespace {
@@ -40,10 +41,13 @@ int runCommand(const CommandText& text) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (auto status = stabcrit::about::answerHelpOrVersion("doscmd", helpText(), argc, argv)) return *status;
+  // DOS switches begin with "/"; a word with "-" before /C is a Linux option
+  // that doscmd does not have.
+  if (argc >= 2 && argv[1][0] == '-')
+    return stabcrit::about::commandLineError("doscmd", "unknown option '" + std::string(argv[1]) + "'");
   Invocation invocation = readInvocation(argc, argv);
-  if (!invocation.hasCommand) {
-    std::fputs("usage: doscmd /C <command line>\n", stderr);
-    return 2;
-  }
+  if (!invocation.hasCommand)
+    return stabcrit::about::commandLineError("doscmd", "no command line after /C (usage: doscmd /C COMMAND LINE)");
   return runCommand(decodeCommandLine(invocation.commandLine));
 }

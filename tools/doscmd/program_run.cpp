@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/code_page.h"
-#include "platform/dos_names.h"
-#include "platform/program_lookup.h"
+#include "code_page/code_page.h"
+#include "platform/dos/dos_names.h"
+#include "platform/dos/program_lookup.h"
 
 extern char** environ;
 
@@ -58,18 +58,9 @@ std::optional<fs::path> findIn(const fs::path& directory, const std::string& key
 }  // namespace
 
 std::vector<fs::path> programDirectories() {
-  std::vector<fs::path> directories{fs::path(".")};
-  if (std::string own = platform::executableDirectory(); !own.empty()) directories.emplace_back(own);
-  if (const char* path = std::getenv("PATH")) {
-    std::string_view rest = path;
-    while (true) {
-      std::size_t colon = rest.find(':');
-      std::string_view entry = rest.substr(0, colon);
-      directories.emplace_back(entry.empty() ? std::string(".") : std::string(entry));
-      if (colon == std::string_view::npos) break;
-      rest.remove_prefix(colon + 1);
-    }
-  }
+  std::vector<fs::path> directories;
+  for (const std::string& directory : platform::programDirectories(platform::hostProgramPlaces()))
+    directories.emplace_back(directory);
   return directories;
 }
 
@@ -77,10 +68,11 @@ std::optional<fs::path> findProgram(std::string_view dosName, const std::vector<
   platform::DosPath path = platform::splitDosPath(dosName);
   std::string key = programKey(path.name);
   if (key.empty()) return std::nullopt;
-  if (path.drive || path.absolute || !path.directories.empty()) {
+  if (path.absolute) {
     auto directory = platform::resolveDosDirectory(dosName.substr(0, dosName.size() - path.name.size()));
     return directory ? findIn(*directory, key) : std::nullopt;
   }
+  if (path.drive || !path.directories.empty()) return std::nullopt;
   for (const fs::path& directory : directories)
     if (auto found = findIn(directory, key)) return found;
   return std::nullopt;

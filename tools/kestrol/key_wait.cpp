@@ -3,30 +3,18 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <csignal>
+#include <cerrno>
+
+#include "platform/fatal_signals/fatal_signals.h"
 
 namespace stabcrit::kestrol {
-namespace {
-
-// The terminal state to restore. A signal handler can only reach it through a
-// file-level variable; it is set only while the wait runs.
-struct termios savedState;
-volatile sig_atomic_t haveSavedState = 0;
-
-void restoreAndExit(int signalNumber) {
-  if (haveSavedState) tcsetattr(STDIN_FILENO, TCSANOW, &savedState);
-  std::signal(signalNumber, SIG_DFL);
-  std::raise(signalNumber);
-}
-
-}  // namespace
 
 void waitForKeyOnTerminal() {
-  if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &savedState) != 0) return;
-  haveSavedState = 1;
-  auto oldHangup = std::signal(SIGHUP, restoreAndExit);
-  auto oldTerminate = std::signal(SIGTERM, restoreAndExit);
-  struct termios raw = savedState;
+  termios saved{};
+  if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved) != 0) return;
+  // A signal that ends the process during the wait puts the modes back first.
+  const platform::FatalSignalGuard guard(STDOUT_FILENO, STDIN_FILENO, saved, {});
+  termios raw = saved;
   // Ctrl+C is a key like any other here, so the terminal is always restored.
   raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG | IEXTEN));
   raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL));
@@ -34,7 +22,8 @@ void waitForKeyOnTerminal() {
   raw.c_cc[VTIME] = 0;
   if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) {
     char byte = 0;
-    while (read(STDIN_FILENO, &byte, 1) < 0) {
+    // A closed terminal (EIO) ends the wait; only a signal restarts it.
+    while (read(STDIN_FILENO, &byte, 1) < 0 && errno == EINTR) {
     }
     // Drop what else the key sent (an arrow or function key is several bytes,
     // written together). A short pause, then only what is already there: a
@@ -47,10 +36,7 @@ void waitForKeyOnTerminal() {
     while (read(STDIN_FILENO, rest, sizeof rest) > 0) {
     }
   }
-  tcsetattr(STDIN_FILENO, TCSANOW, &savedState);
-  haveSavedState = 0;
-  std::signal(SIGHUP, oldHangup);
-  std::signal(SIGTERM, oldTerminate);
+  tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }
 
 }  // namespace stabcrit::kestrol

@@ -1,4 +1,6 @@
 #pragma once
+// The key press the runner waits for after an error, so that its message
+// stays readable on the terminal before the program goes on.
 
 namespace stabcrit::kestrol {
 

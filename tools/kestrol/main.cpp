@@ -2,19 +2,22 @@
 //   kestrol work.bas
 // The program runs in the current directory and may open files only there.
 // Exit status: 0 when it ended normally, 1 when it stopped with an error of
-// the program, 2 for a wrong command line or a program file that cannot be read.
+// the program, 2 for a wrong command line or a program file that cannot be
+// read. The help text says the same to the user.
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "about/program_information.h"
+#include "code_page/code_page.h"
+#include "help_text.h"
 #include "key_wait.h"
-#include "platform/code_page.h"
+#include "platform/dos/regular_file.h"
 #include "runner/file_names.h"
+#include "runner/program_file.h"
 #include "runner/runner.h"
 #include "terminal_console.h"
 
@@ -40,30 +43,42 @@ void showError(TerminalConsole& console, const std::string& message) {
 }
 
 // The program file as given, or, for a plain DOS name, the file in the
-// current directory that matches it case-insensitively ("WORK.BAS").
+// current directory that matches it case-insensitively ("WORK.BAS"). Only a
+// regular file is read (a FIFO or a device is refused without waiting on it),
+// and only up to a size no work program comes near.
 bool readProgram(const std::string& name, std::string& text, std::string& problem) {
   std::string path = name;
   if (runner::isPlainFileName(name)) path = runner::findHostFile(".", name).path.string();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    problem = "Cannot open " + name + ": " + std::strerror(errno);
+  stabcrit::platform::RegularFile in(path);
+  if (in.notRegular()) {
+    problem = "Cannot open " + name + ": not a regular file";
     return false;
   }
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    problem = "Cannot read " + name;
+  if (!in.isOpen()) {
+    problem = "Cannot open " + name + ": " + std::strerror(in.error());
     return false;
   }
-  return true;
+  switch (in.readWhole(runner::ProgramFileLimit, text)) {
+    case stabcrit::platform::RegularFile::Whole::Read: return true;
+    case stabcrit::platform::RegularFile::Whole::TooLarge:
+      problem = "Cannot run " + name + ": larger than " + std::to_string(runner::ProgramFileLimit / 1024) +
+                " KB, which is no work program";
+      return false;
+    case stabcrit::platform::RegularFile::Whole::Failed: break;
+  }
+  problem = "Cannot read " + name;
+  return false;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 || argv[1][0] == '-') {
-    std::fprintf(stderr, "usage: kestrol PROGRAM.BAS\n");
-    return ExitUsage;
-  }
+  if (auto status = stabcrit::about::answerHelpOrVersion("kestrol", stabcrit::kestrol::helpText(), argc, argv))
+    return *status;
+  if (argc == 2 && argv[1][0] == '-')
+    return stabcrit::about::commandLineError("kestrol", "unknown option '" + std::string(argv[1]) + "'");
+  if (argc != 2 || argv[1][0] == '\0')
+    return stabcrit::about::commandLineError("kestrol", "one program file is needed (usage: kestrol PROGRAM.BAS)");
   TerminalConsole console(stdout);
   std::string text, problem;
   if (!readProgram(argv[1], text, problem)) {

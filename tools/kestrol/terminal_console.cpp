@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/code_page.h"
+#include "code_page/code_page.h"
 
 namespace stabcrit::kestrol {
 namespace {

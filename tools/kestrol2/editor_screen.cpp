@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "code_page/code_page.h"
 #include "function_check.h"
-#include "platform/code_page.h"
 
 namespace stabcrit::kestrol2 {
 namespace {

@@ -1,12 +1,13 @@
 #include "function_file.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <system_error>
 
-#include "platform/code_page.h"
-#include "platform/dos_names.h"
-#include "platform/replacement_file.h"
+#include "code_page/code_page.h"
+#include "platform/dos/dos_names.h"
+#include "platform/dos/regular_file.h"
+#include "platform/dos/replacement_file.h"
+#include "state/program_variables.h"
 
 namespace stabcrit::kestrol2 {
 namespace fs = std::filesystem;
@@ -23,6 +24,34 @@ void splitFirstLine(std::string_view bytes, std::string& firstLine, std::string&
   rest = std::string(bytes.substr(next));
 }
 
+namespace {
+
+// The whole file, which must be a regular file (a FIFO or a device is refused
+// without waiting on it) of at most FunctionFileLimit bytes: the editor keeps
+// everything after the first line, and a larger file is no function file.
+bool readBounded(const fs::path& path, std::string& bytes, std::string& why) {
+  platform::RegularFile in(path);
+  if (in.notRegular()) {
+    why = "это не обычный файл (канал или устройство): " + path.string();
+    return false;
+  }
+  if (!in.isOpen()) {
+    why = "не удаётся открыть " + path.string() + ": " + std::strerror(in.error());
+    return false;
+  }
+  switch (in.readWhole(state::FunctionFileLimit, bytes)) {
+    case platform::RegularFile::Whole::Read: return true;
+    case platform::RegularFile::Whole::TooLarge:
+      why = path.string() + " больше " + std::to_string(state::FunctionFileLimit / 1024) + " КБ: это не файл функции";
+      return false;
+    case platform::RegularFile::Whole::Failed: break;
+  }
+  why = "не удаётся прочитать " + path.string();
+  return false;
+}
+
+}  // namespace
+
 std::optional<FunctionFile> openFunctionFile(std::string_view dosName, std::string& why) {
   const std::string name = platform::utf8ToCp866(dosName);
   FunctionFile file;
@@ -32,16 +61,8 @@ std::optional<FunctionFile> openFunctionFile(std::string_view dosName, std::stri
       why = "это каталог: " + existing->string();
       return std::nullopt;
     }
-    std::ifstream in(*existing, std::ios::binary);
-    if (!in) {
-      why = "не удаётся открыть " + existing->string();
-      return std::nullopt;
-    }
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-      why = "не удаётся прочитать " + existing->string();
-      return std::nullopt;
-    }
+    std::string bytes;
+    if (!readBounded(*existing, bytes, why)) return std::nullopt;
     file.path = *existing;
     file.existed = true;
     splitFirstLine(bytes, file.firstLine, file.rest);

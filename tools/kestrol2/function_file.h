@@ -20,12 +20,15 @@ void splitFirstLine(std::string_view bytes, std::string& firstLine, std::string&
 
 // Finds the file of a DOS name in the current directory (any case, "DAT." is
 // DAT) and reads it; a missing file gives an empty one at the new name.
-// nullopt, with the reason in `why`, when the name or the file is unusable.
+// nullopt, with the reason in `why`, when the name or the file is unusable:
+// a directory, anything but a regular file (refused without waiting on a
+// FIFO), a file larger than FunctionFileLimit.
 std::optional<FunctionFile> openFunctionFile(std::string_view dosName, std::string& why);
 
 // Writes line + CR LF + rest through a temporary file renamed over the
-// target. False, with the reason in `why`, when that fails; the file is then
-// as it was.
+// target; a link standing under the name is replaced, what it points to
+// untouched. False, with the reason in `why`, when that fails; the file is
+// then as it was.
 bool saveFunctionFile(FunctionFile& file, std::string_view line, std::string& why);
 
 }  // namespace stabcrit::kestrol2

@@ -15,8 +15,10 @@
 #include <cstring>
 #include <string>
 
+#include "about/program_information.h"
 #include "editor_screen.h"
 #include "function_file.h"
+#include "help_text.h"
 #include "terminal_restore.h"
 
 namespace {
@@ -34,8 +36,7 @@ void chooseUtf8Locale() {
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
-SCREEN* startCurses() {
-  saveTerminalModes();
+SCREEN* startCurses(TerminalRestore& restore) {
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) return nullptr;
   raw();  // Ctrl+C arrives as a key and leaves like Esc
@@ -49,7 +50,7 @@ SCREEN* startCurses() {
     init_pair(1, COLOR_RED, -1);
     init_pair(2, COLOR_GREEN, -1);
   }
-  installRestoringSignalHandlers();
+  restore.guardSignals();
   return screen;
 }
 
@@ -64,10 +65,10 @@ void stopCurses(SCREEN* screen) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 || argv[1][0] == '-') {
-    std::fprintf(stderr, "usage: kestrol2 FILE\n");
-    return ExitUsage;
-  }
+  if (auto status = stabcrit::about::answerHelpOrVersion("kestrol2", helpText(), argc, argv)) return *status;
+  if (argc == 2 && argv[1][0] == '-')
+    return stabcrit::about::commandLineError("kestrol2", "unknown option '" + std::string(argv[1]) + "'");
+  if (argc != 2) return stabcrit::about::commandLineError("kestrol2", "one file is needed (usage: kestrol2 FILE)");
   chooseUtf8Locale();
   std::string why;
   auto file = openFunctionFile(argv[1], why);
@@ -79,7 +80,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kestrol2: the editor needs a terminal\n");
     return ExitTerminal;
   }
-  SCREEN* screen = startCurses();
+  TerminalRestore restore;
+  SCREEN* screen = startCurses(restore);
   if (screen == nullptr) {
     std::fprintf(stderr, "kestrol2: cannot use the terminal (TERM=%s)\n",
                  std::getenv("TERM") ? std::getenv("TERM") : "");

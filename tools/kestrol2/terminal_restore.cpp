@@ -1,62 +1,38 @@
 #include "terminal_restore.h"
 
 #include <curses.h>
-#include <signal.h>
 #include <term.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <array>
-#include <cstring>
+#include <string>
 
 namespace stabcrit::kestrol2 {
 namespace {
 
-// A signal handler can reach only static storage; this is the one place the
-// editor keeps state outside its objects. Filled before the handlers exist.
-struct SavedTerminal {
-  bool haveModes = false;
-  termios modes{};
-  char undo[512] = {};
-  std::size_t undoLength = 0;
-};
-SavedTerminal saved;
-
-constexpr std::array<int, 4> HandledSignals{SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// Colours, cursor, keypad and the alternate screen, in that order.
 constexpr std::array<const char*, 4> UndoCapabilities{"sgr0", "cnorm", "rmkx", "rmcup"};
 
-void appendCapability(const char* name) {
+std::string capability(const char* name) {
   char* value = tigetstr(const_cast<char*>(name));
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
-  const std::size_t length = std::strlen(value);
-  if (saved.undoLength + length >= sizeof saved.undo) return;
-  std::memcpy(saved.undo + saved.undoLength, value, length);
-  saved.undoLength += length;
-}
-
-extern "C" void restoreAndDie(int number) {
-  // Only async-signal-safe calls from here on.
-  if (saved.undoLength > 0) {
-    ssize_t ignored = ::write(STDOUT_FILENO, saved.undo, saved.undoLength);
-    (void)ignored;
-  }
-  if (saved.haveModes) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved.modes);
-  ::signal(number, SIG_DFL);
-  ::raise(number);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  return value;
 }
 
 }  // namespace
 
-void saveTerminalModes() { saved.haveModes = ::tcgetattr(STDIN_FILENO, &saved.modes) == 0; }
+TerminalRestore::TerminalRestore() {
+  termios modes{};
+  if (::tcgetattr(STDIN_FILENO, &modes) == 0) modes_ = modes;
+}
 
-void installRestoringSignalHandlers() {
-  saved.undoLength = 0;
-  for (const char* name : UndoCapabilities) appendCapability(name);
-  struct sigaction action {};
-  action.sa_handler = restoreAndDie;
-  sigemptyset(&action.sa_mask);
-  for (int number : HandledSignals) sigaddset(&action.sa_mask, number);
-  for (int number : HandledSignals) ::sigaction(number, &action, nullptr);
+void TerminalRestore::guardSignals() {
+  // A CAN first cuts short any escape sequence the signal interrupted.
+  std::string undo = "\x18";
+  for (const char* name : UndoCapabilities) undo += capability(name);
+  guard_ =
+      std::make_unique<platform::FatalSignalGuard>(STDOUT_FILENO, STDIN_FILENO, modes_, std::initializer_list<int>{});
+  guard_->setRestoreBytes(undo);
 }
 
 }  // namespace stabcrit::kestrol2

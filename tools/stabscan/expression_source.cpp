@@ -2,19 +2,19 @@
 // work program (work1.bas for the interval, then bucl2.bas), and fnu
 // evaluated by the runner the way kestrol runs it.
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
 
+#include "code_page/code_page.h"
 #include "function/translate_function.h"
 #include "function_source.h"
-#include "platform/code_page.h"
-#include "platform/dos_names.h"
+#include "platform/dos/dos_names.h"
+#include "platform/dos/regular_file.h"
+#include "runner/program_file.h"
 #include "runner/runner.h"
-#include "search/work_program_head.h"
 #include "state/program_variables.h"
+#include "work_program/work_program_head.h"
 
 namespace stabcrit::stabscan {
 namespace {
@@ -59,10 +59,17 @@ std::optional<std::string> readSearchLoop(std::string& text) {
     return "bucl2.bas, the search loop of the work program, is in none of the data directories:" + where +
            " (STABCRIT_DATA_DIR names another)";
   }
-  std::ifstream in(*path, std::ios::binary);
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!in && !in.eof()) return "cannot read " + path->string();
-  return std::nullopt;
+  platform::RegularFile in(*path);
+  if (in.notRegular()) return path->string() + " is not a regular file";
+  if (!in.isOpen()) return "cannot read " + path->string();
+  switch (in.readWhole(runner::ProgramFileLimit, text)) {
+    case platform::RegularFile::Whole::Read: return std::nullopt;
+    case platform::RegularFile::Whole::TooLarge:
+      return path->string() + " is larger than " + std::to_string(runner::ProgramFileLimit / 1024) +
+             " KB: it is no search loop";
+    case platform::RegularFile::Whole::Failed: break;
+  }
+  return "cannot read " + path->string();
 }
 
 std::string workProgramText(const std::string& translated, const ScanOptions& options, const std::string& searchLoop) {
@@ -72,7 +79,7 @@ std::string workProgramText(const std::string& translated, const ScanOptions& op
   variables->Step = options.step;
   variables->TranslatedText = translated;
   std::string text;
-  for (const std::string& line : search::workProgramHeadLines(*variables)) text += line + "\r\n";
+  for (const std::string& line : work_program::workProgramHeadLines(*variables)) text += line + "\r\n";
   return text + searchLoop;
 }
 

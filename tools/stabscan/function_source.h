@@ -15,6 +15,14 @@
 
 namespace stabcrit::stabscan {
 
+// One entry of a stability matrix, and where it stands in what was typed.
+struct MatrixCell {
+  std::string typed;       // UTF-8, as typed
+  std::string translated;  // TranslatedText of the entry, CP866
+  int line = 0;            // 0-based index into SourceDescription::matrixLines
+  int column = 0;          // 1-based position of the entry's first character in that line
+};
+
 // What the results screen and the reports say about the function.
 struct SourceDescription {
   SourceKind kind = SourceKind::Example;
@@ -25,6 +33,10 @@ struct SourceDescription {
   std::string translatedText;       // TranslatedText, CP866; empty for an example
   int menuChoice = 0;               // 1..5 for an example, 6 for the user's function
   std::vector<int> droppedLetters;  // see droppedLetters() below
+  // A matrix: its entries by rows, and the text they were read from (--matrix:
+  // one line; --matrix-file: the file's lines, UTF-8).
+  std::vector<std::vector<MatrixCell>> matrix;
+  std::vector<std::string> matrixLines;
 };
 
 // A sample that the work program cannot compute (it would stop there with
@@ -69,7 +81,16 @@ std::unique_ptr<FunctionSource> makeExampleSource(int example);
 // text: CP866, as the program would hold it in FunctionText before the
 // translation. The work program is built with the interval of `options`.
 SourceResult makeExpressionSource(const std::string& cp866Text, const ScanOptions& options);
-// --function, --file or --example, as the options say.
+// The determinant of --matrix or --matrix-file: each entry is checked and
+// computed as a function of its own; the sample is the determinant of the
+// entries' samples (Gaussian elimination with partial pivoting in extended
+// precision, rounded to single).
+SourceResult makeMatrixSource(const ScanOptions& options);
+// A problem at a character of one matrix entry (`position`: 1-based in the
+// entry as typed, 0 for none), shown in the line the entry stands in.
+SourceProblem matrixCellProblem(const SourceDescription& description, std::size_t row, std::size_t column, int position,
+                                const std::string& message);
+// --function, --file, --example, --matrix or --matrix-file, as the options say.
 SourceResult makeFunctionSource(const ScanOptions& options);
 
 // The position in the typed text of a character of its translation: the

@@ -3,10 +3,12 @@
 namespace stabcrit::stabscan {
 
 std::string_view helpText() {
-  return R"(Usage: stabscan (--example N | --function TEXT | --file NAME.DAT) [options]
+  return R"help(Usage: stabscan (--example N | --function TEXT | --file NAME.DAT
+                 | --matrix TEXT | --matrix-file FILE) [options]
 
 Samples a stability function over an interval exactly as stabcrit does and
-lists every sign change as its results screen brackets it.
+lists every sign change as its results screen brackets it; with --certify,
+proves every root and pole of the interval instead.
 
 The function:
   --example N       built-in example N (1 to 5), by the program's own evaluation
@@ -15,6 +17,11 @@ The function:
                     help page; computed by the work program's fnu, as kestrol
                     writes it to data.
   --file NAME.DAT   the first line (CP866, up to the CR or LF) of a function file
+  --matrix TEXT     the determinant of a stability matrix of up to 8 x 8 entries
+                    in the same notation: rows by ';', entries by ',' outside
+                    parentheses, e.g. example 2 as
+                    "F2(x), F4(x)/6; F4(x)/6, H2(x)/18+H1(sqr(1/2.5)*x)/54"
+  --matrix-file FILE  the same, one row a line
 
 The interval (decimal numbers, negative ones too, rounded to single precision
 as the program's fields give them):
@@ -30,17 +37,37 @@ Output:
                     in double precision and refine each root to 1e-12 (TOMS 748);
                     flag a root within one step of a pole ("near-pole") and list
                     possible double roots as "minimum" lines
+  --certify         the certified scan: the function exactly as written (2.5
+                    is 5/2) in ball arithmetic, no samples; lines in order of x:
+                      root LO HI        exactly one simple root in [LO, HI]
+                      pole LO HI order M sign-change|no-sign-change
+                      unresolved LO HI  (why)  not decided, may hold roots
+                    every stretch not listed is proved free of roots; then
+                    "critical LO HI", the first root when all before it is
+                    proved, or "critical not proved: why". --step is not used;
+                    --from must lie below --to. E.g. the close pair:
+                    stabscan --function "(x-2.001)*(x-2.004)" --from 1 --to 3 --certify
   --json            the parameters, brackets, verdicts, roots and flags as JSON
-                    on stdout instead of the lines above
+                    on stdout instead of the lines above (with --certify: the
+                    blocks as "certified", "critical" and "decided")
   --csv FILE        every sample as "index,x,f"
   --png FILE        the results screen as stabcrit draws it, 640 x 480
   --help, --version
 
-Exit status: 0 success (also when there is no sign change), 1 an output file
-could not be written, 2 a wrong command line, function or interval (more than
-10000000 samples, a step of 0 or one too small to advance x, no sample at all).
+Exit status: 0 success (also when there is no sign change; with --certify,
+every block decided), 1 an output (a file or stdout) could not be written, 2 a
+wrong command line, function, matrix or interval (more than 10000000 samples, a
+step of 0 or one too small to advance x, no sample at all), 3 --certify left a
+block unresolved. A FILE that is not a regular file (a FIFO, a device,
+/dev/stdout) is written straight into, a device only when named as itself; a
+regular one is replaced whole, and a link to one is replaced itself, never
+written through. A --file that is not a
+regular file is refused without waiting on it.
+
+Environment: STABCRIT_DATA_DIR=DIR is searched for bucl2.bas first. stabscan
+starts no other program, so STABCRIT_PROGRAM_DIR, COMSPEC and PATH play no part.
 See stabscan(1) for the rules in full.
-)";
+)help";
 }
 
 }  // namespace stabcrit::stabscan

@@ -1,4 +1,5 @@
 #pragma once
+// The text stabscan --help prints.
 #include <string_view>
 
 namespace stabcrit::stabscan {

@@ -6,13 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/code_page.h"
+#include "code_page/code_page.h"
 #include "report.h"
 
 namespace stabcrit::stabscan {
-namespace {
 
-std::string quoted(std::string_view text) {
+std::string jsonQuoted(std::string_view text) {
   std::string out = "\"";
   for (unsigned char c : text) {
     switch (c) {
@@ -34,13 +33,30 @@ std::string quoted(std::string_view text) {
   return out + "\"";
 }
 
+namespace {
+
+std::string quoted(std::string_view text) { return jsonQuoted(text); }
+
+std::string matrixRows(const SourceDescription& source) {
+  std::string rows = "[";
+  for (std::size_t r = 0; r < source.matrix.size(); ++r) {
+    rows += r ? ", [" : "[";
+    for (std::size_t c = 0; c < source.matrix[r].size(); ++c)
+      rows += (c ? ", " : "") + quoted(source.matrix[r][c].typed);
+    rows += "]";
+  }
+  return rows + "]";
+}
+
 // JSON has no NaN or infinity: those are null.
 template <typename Real>
 std::string number(Real value) {
   return std::isfinite(value) ? shortestText(value) : "null";
 }
 
-std::string sourceObject(const SourceDescription& source) {
+}  // namespace
+
+std::string jsonSource(const SourceDescription& source) {
   switch (source.kind) {
     case SourceKind::Example:
       return "{\"kind\": \"example\", \"example\": " + std::to_string(source.example) +
@@ -54,9 +70,15 @@ std::string sourceObject(const SourceDescription& source) {
              ", \"functionText\": " + quoted(platform::cp866TextToUtf8(source.functionText)) +
              ", \"translated\": " + quoted(platform::cp866TextToUtf8(source.translatedText)) + "}";
     }
+    case SourceKind::Matrix: return "{\"kind\": \"matrix\", \"rows\": " + matrixRows(source) + "}";
+    case SourceKind::MatrixFile:
+      return "{\"kind\": \"matrix-file\", \"file\": " + quoted(source.fileName) + ", \"rows\": " + matrixRows(source) +
+             "}";
   }
   return "null";
 }
+
+namespace {
 
 // low and high are the label values (Step * index + Xmin); xBefore and xAt
 // the x of the two samples, which drift from them by the single additions.
@@ -90,7 +112,7 @@ std::string minimumObject(const MinimumFinding& minimum, const SampleSet& sample
 void writeJson(std::ostream& out, const ScanReport& report) {
   const ScanOptions& options = report.options;
   out << "{\n";
-  out << "  \"source\": " << sourceObject(report.source) << ",\n";
+  out << "  \"source\": " << jsonSource(report.source) << ",\n";
   out << "  \"from\": " << number(options.from) << ",\n";
   out << "  \"to\": " << number(options.to) << ",\n";
   out << "  \"step\": " << number(options.step) << ",\n";

@@ -2,15 +2,20 @@
 // it, its brackets as the results screen shows them, and, on request, the
 // roots and poles behind them, the samples as CSV and the screen as a PNG.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "about/program_information.h"
+#include "certification.h"
+#include "certify/certified_scan.h"
 #include "function_source.h"
 #include "help_text.h"
-#include "platform/basic_error.h"
+#include "platform/basic/basic_error.h"
 #include "refinement.h"
 #include "report.h"
 #include "sample_scan.h"
@@ -24,8 +29,21 @@ namespace scan = stabcrit::stabscan;
 constexpr int ExitSuccess = 0;
 constexpr int ExitOutputFailed = 1;
 constexpr int ExitWrongInput = 2;
+constexpr int ExitUnresolved = 3;  // --certify: a block is left unresolved
 
 void complain(const std::string& message) { std::cerr << "stabscan: " << message << "\n"; }
+
+// What went to standard output reached it: a full disk, /dev/full or a closed
+// descriptor fails the run rather than passing for success.
+bool standardOutputWritten() {
+  errno = 0;
+  std::cout.flush();
+  if (std::cout) return true;
+  const int number = errno;
+  complain(std::string("cannot write the standard output") +
+           (number != 0 ? ": " + std::string(std::strerror(number)) : ""));
+  return false;
+}
 
 int usageError(const std::string& message) {
   complain(message);
@@ -143,10 +161,38 @@ int scanFunction(const scan::ScanOptions& options) {
   } else {
     scan::writeText(std::cout, report);
   }
-  std::cout.flush();
+  const bool listed = standardOutputWritten();
   warnAboutProgramLimits(samples.size(), brackets.size(), options.pngFile.has_value());
   warnAboutDrift(samples, brackets, options.step);
-  return writeOutputFiles(options, report) ? ExitSuccess : ExitOutputFailed;
+  const bool filesWritten = writeOutputFiles(options, report);
+  return listed && filesWritten ? ExitSuccess : ExitOutputFailed;
+}
+
+// The decimal texts of the interval, exactly, widened to the doubles around them.
+std::pair<double, double> certifiedInterval(const scan::ScanOptions& options) {
+  const auto from = stabcrit::certify::decimalBounds(options.fromText);
+  const auto to = stabcrit::certify::decimalBounds(options.toText);
+  return {from->first, to->second};
+}
+
+int certifyFunction(const scan::ScanOptions& options) {
+  scan::SourceResult made = scan::makeFunctionSource(options);
+  if (const auto* problem = std::get_if<scan::SourceProblem>(&made)) return sourceError(*problem);
+  const scan::SourceDescription& source = std::get<std::unique_ptr<scan::FunctionSource>>(made)->description();
+  warnAboutDroppedLetters(source.droppedLetters);
+  auto certified = scan::certifiedFunction(source);
+  if (const auto* problem = std::get_if<scan::SourceProblem>(&certified)) return sourceError(*problem);
+  const auto [from, to] = certifiedInterval(options);
+  const stabcrit::certify::CertifiedScan result = stabcrit::certify::certifiedScan(
+      *std::get<std::unique_ptr<stabcrit::certify::StabilityFunction>>(certified), from, to);
+  const scan::CertifiedReport report{options, source, result};
+  if (options.json) {
+    scan::writeCertifiedJson(std::cout, report);
+  } else {
+    scan::writeCertifiedText(std::cout, report);
+  }
+  if (!standardOutputWritten()) return ExitOutputFailed;
+  return result.decided() ? ExitSuccess : ExitUnresolved;
 }
 
 }  // namespace
@@ -156,15 +202,16 @@ int main(int argc, char** argv) {
   const scan::CommandLine commandLine = scan::parseCommandLine(arguments);
   if (std::holds_alternative<scan::ShowHelp>(commandLine)) {
     std::cout << scan::helpText();
-    return ExitSuccess;
+    return standardOutputWritten() ? ExitSuccess : ExitOutputFailed;
   }
   if (std::holds_alternative<scan::ShowVersion>(commandLine)) {
-    std::cout << "stabscan " << STABSCAN_VERSION << "\n";
-    return ExitSuccess;
+    std::cout << stabcrit::about::versionLine("stabscan") << "\n";
+    return standardOutputWritten() ? ExitSuccess : ExitOutputFailed;
   }
   if (const auto* error = std::get_if<scan::UsageError>(&commandLine)) return usageError(error->message);
   try {
-    return scanFunction(std::get<scan::ScanOptions>(commandLine));
+    const scan::ScanOptions& options = std::get<scan::ScanOptions>(commandLine);
+    return options.certify ? certifyFunction(options) : scanFunction(options);
   } catch (const std::exception& e) {
     complain(std::string("internal error: ") + e.what());
     return ExitOutputFailed;

@@ -5,13 +5,16 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "graph/results_screen.h"
-#include "platform/basic_error.h"
-#include "platform/graphics_screen.h"
-#include "platform/headless_display.h"
-#include "platform/machine.h"
-#include "platform/screen_png.h"
+#include "output_file.h"
+#include "platform/basic/basic_error.h"
+#include "platform/headless/headless_display.h"
+#include "platform/machine/machine.h"
+#include "platform/pictures/graphics_screen.h"
+#include "platform/pictures/screen_png.h"
 #include "report.h"
 #include "search/bracket_search.h"
 #include "state/program_variables.h"
@@ -83,11 +86,15 @@ bool writeResultsPng(const std::string& path, const ScanReport& report, std::str
     problem = "the results screen never waited for Esc";
     return false;
   }
-  if (!platform::writePng(stretchedTo4By3(platform::renderGraphicsScreen(*screen)), path)) {
-    problem = "cannot write " + path;
+  const std::vector<std::uint8_t> bytes = platform::encodePng(stretchedTo4By3(platform::renderGraphicsScreen(*screen)));
+  if (bytes.empty()) {
+    problem = "the picture could not be encoded as PNG";
     return false;
   }
-  return true;
+  const auto out = OutputFile::open(path, problem);
+  if (!out) return false;
+  out->write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return out->finish(problem);
 }
 
 }  // namespace stabcrit::stabscan

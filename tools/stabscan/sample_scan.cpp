@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/basic_error.h"
-#include "platform/basic_strings.h"
+#include "platform/basic/basic_error.h"
+#include "platform/basic/basic_strings.h"
 #include "search/bracket_search.h"
 #include "search/sampling.h"
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <string_view>
 
-#include "platform/basic_strings.h"
+#include "platform/basic/basic_strings.h"
 
 namespace stabcrit::stabscan {
 namespace {
@@ -75,6 +75,19 @@ std::optional<std::string> setFile(ScanOptions& options, const std::string& valu
   return std::nullopt;
 }
 
+std::optional<std::string> setMatrix(ScanOptions& options, const std::string& value) {
+  options.source = SourceKind::Matrix;
+  options.matrixText = value;
+  return std::nullopt;
+}
+
+std::optional<std::string> setMatrixFile(ScanOptions& options, const std::string& value) {
+  if (value.empty()) return "--matrix-file: the file name is empty";
+  options.source = SourceKind::MatrixFile;
+  options.matrixFile = value;
+  return std::nullopt;
+}
+
 std::optional<std::string> setOutputFile(std::optional<std::string>& target, std::string_view option,
                                          const std::string& value) {
   if (value.empty()) return std::string(option) + ": the file name is empty";
@@ -87,12 +100,19 @@ const std::vector<OptionRule>& optionRules() {
       {"--example", true, setExample},
       {"--function", true, setFunction},
       {"--file", true, setFile},
+      {"--matrix", true, setMatrix},
+      {"--matrix-file", true, setMatrixFile},
       {"--from", true, [](ScanOptions& o, const std::string& v) { return setNumber(o.from, o.fromText, "--from", v); }},
       {"--to", true, [](ScanOptions& o, const std::string& v) { return setNumber(o.to, o.toText, "--to", v); }},
       {"--step", true, [](ScanOptions& o, const std::string& v) { return setNumber(o.step, o.stepText, "--step", v); }},
       {"--refine", false,
        [](ScanOptions& o, const std::string&) {
          o.refine = true;
+         return std::optional<std::string>{};
+       }},
+      {"--certify", false,
+       [](ScanOptions& o, const std::string&) {
+         o.certify = true;
          return std::optional<std::string>{};
        }},
       {"--json", false,
@@ -121,12 +141,29 @@ ScanOptions defaults() {
   return options;
 }
 
-// Exactly one of --example, --function, --file.
+// Exactly one of --example, --function, --file, --matrix, --matrix-file.
 std::optional<std::string> checkSources(const std::set<std::string_view>& seen) {
   int sources = 0;
-  for (std::string_view name : {"--example", "--function", "--file"}) sources += seen.count(name) ? 1 : 0;
-  if (sources == 0) return "no function given: use --example N, --function TEXT or --file NAME.DAT";
-  if (sources > 1) return "--example, --function and --file exclude each other: give one of them";
+  for (std::string_view name : {"--example", "--function", "--file", "--matrix", "--matrix-file"})
+    sources += seen.count(name) ? 1 : 0;
+  if (sources == 0)
+    return "no function given: use --example N, --function TEXT, --file NAME.DAT, --matrix TEXT or --matrix-file FILE";
+  if (sources > 1)
+    return "--example, --function, --file, --matrix and --matrix-file exclude each other: give one of them";
+  return std::nullopt;
+}
+
+// The certified scan samples nothing: the options about samples do not go with it.
+std::optional<std::string> checkCertify(const ScanOptions& options, const std::set<std::string_view>& seen) {
+  if (!options.certify) return std::nullopt;
+  for (std::string_view name : {"--refine", "--csv", "--png"}) {
+    if (seen.count(name))
+      return "--certify and " + std::string(name) + " exclude each other: " + std::string(name) +
+             " works on the program's samples, --certify takes none";
+  }
+  const double from = platform::textToNumber(options.fromText), to = platform::textToNumber(options.toText);
+  if (!(from < to))
+    return "--certify scans upwards: --from " + options.fromText + " must lie below --to " + options.toText;
   return std::nullopt;
 }
 
@@ -183,6 +220,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   if (help) return ShowHelp{};
   if (version) return ShowVersion{};
   if (auto problem = checkSources(seen)) return UsageError{*problem};
+  if (auto problem = checkCertify(options, seen)) return UsageError{*problem};
   if (options.step == 0) return UsageError{"--step must not be 0: the sampling would never advance"};
   return options;
 }

@@ -8,13 +8,15 @@
 
 namespace stabcrit::stabscan {
 
-enum class SourceKind { Example, Function, File };
+enum class SourceKind { Example, Function, File, Matrix, MatrixFile };
 
 struct ScanOptions {
   SourceKind source = SourceKind::Example;
   int example = 0;           // --example N, 1..5
   std::string functionText;  // --function TEXT, as typed (UTF-8)
   std::string fileName;      // --file NAME, as typed (UTF-8)
+  std::string matrixText;    // --matrix TEXT, as typed (UTF-8)
+  std::string matrixFile;    // --matrix-file NAME, as typed (UTF-8)
   // Single values, as the program's interval fields give them.
   float from = 0;
   float to = 0;
@@ -24,6 +26,7 @@ struct ScanOptions {
   std::string toText = "6.28";
   std::string stepText = "0.01";
   bool refine = false;
+  bool certify = false;  // the certified scan instead of the samples
   bool json = false;
   std::optional<std::string> csvFile;
   std::optional<std::string> pngFile;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/basic_strings.h"
+#include "platform/basic/basic_strings.h"
 #include "report.h"
 
 namespace stabcrit::stabscan {

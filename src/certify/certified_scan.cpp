@@ -1,0 +1,356 @@
+#include "certify/certified_scan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace stabcrit::certify {
+namespace {
+
+// Below this width (relative beyond |x| = 1) a piece is not split again.
+constexpr double NarrowestPiece = 0x1p-42;
+// Roots and poles are narrowed to this width, far inside the 1e-12 promised.
+constexpr double NarrowedWidth = 0x1p-48;
+constexpr int MaxNarrowingSteps = 200;
+// An end of the interval where the function or a denominator may vanish moves
+// out by this much (relative), at most this often.
+constexpr double EndShift = 0x1p-40;
+constexpr int MaxEndShifts = 8;
+
+double scale(double lo, double hi) { return std::max({1.0, std::fabs(lo), std::fabs(hi)}); }
+double below(double x) { return std::nextafter(x, -std::numeric_limits<double>::infinity()); }
+double above(double x) { return std::nextafter(x, std::numeric_limits<double>::infinity()); }
+
+// What is known of one target (the numerator or a denominator factor) over a piece.
+struct Enclosure {
+  Ball value;
+  Ball slope;
+  Domain domain = Domain::Inside;
+  bool usable() const { return domain == Domain::Inside && value.finite() && slope.finite(); }
+};
+
+// The signs of the targets at one point: +1, -1, 0 where the ball holds 0,
+// Undefined where the point is outside the domain.
+using PointSigns = std::vector<int>;
+constexpr int Undefined = 2;
+
+bool strict(int sign) { return sign == 1 || sign == -1; }
+bool allStrict(const PointSigns& signs) { return std::all_of(signs.begin(), signs.end(), strict); }
+bool anyZero(const PointSigns& signs) {
+  return std::any_of(signs.begin(), signs.end(), [](int s) { return s == 0; });
+}
+
+class Scan {
+ public:
+  Scan(const StabilityFunction& function, const ScanLimits& limits)
+      : function_(function), limits_(limits), evaluator_(function.graph(), limits.precision) {
+    targets_.push_back(function.numerator());
+    for (const DenominatorFactor& factor : function.denominator()) targets_.push_back(factor.node);
+    all_ = function.graph().cone(targets_);
+    for (NodeId target : targets_) cones_.push_back(function.graph().cone({target}));
+  }
+
+  CertifiedScan run(double from, double to) {
+    CertifiedScan result;
+    if (function_.graph().isConstant(function_.numerator(), 0)) {
+      unresolved(from, to, "the function is 0 for every x");
+    } else {
+      Piece piece;
+      piece.known.assign(targets_.size(), 0);
+      piece.lo = movedEnd(from, -1, piece.atLo);
+      piece.hi = movedEnd(to, +1, piece.atHi);
+      from = piece.lo;
+      to = piece.hi;
+      analyse(std::move(piece));
+    }
+    result.from = from;
+    result.to = to;
+    result.blocks = std::move(blocks_);
+    result.work = evaluator_.work();
+    nameCritical(result);
+    return result;
+  }
+
+ private:
+  struct Piece {
+    double lo = 0, hi = 0;
+    std::vector<int> known;  // signs of the denominator factors proved on the whole piece (0: not known)
+    PointSigns atLo, atHi;
+  };
+
+  // --- evaluation ---------------------------------------------------------------------
+
+  PointSigns signsAt(double x) {
+    evaluator_.evaluate(Ball(x), all_);
+    PointSigns signs;
+    for (NodeId target : targets_) {
+      const Jet& jet = evaluator_.jet(target);
+      signs.push_back(jet.domain == Domain::Inside ? jet.value.sign() : Undefined);
+    }
+    return signs;
+  }
+
+  // Each target over [lo, hi], and the signs at m, which the mean value form needs anyway.
+  std::vector<Enclosure> enclose(double lo, double hi, double m, PointSigns& atM) {
+    const slong p = limits_.precision;
+    const Ball whole = Ball::interval(lo, hi, p);
+    evaluator_.evaluate(whole, all_);
+    std::vector<Enclosure> enclosures;
+    for (NodeId target : targets_) {
+      const Jet& jet = evaluator_.jet(target);
+      enclosures.push_back(Enclosure{jet.value, jet.slope, jet.domain});
+    }
+    const Ball point(m);
+    evaluator_.evaluate(point, all_);
+    Ball offset;
+    arb_sub(offset.get(), whole.get(), point.get(), p);
+    atM.clear();
+    for (std::size_t t = 0; t < targets_.size(); ++t) {
+      const Jet& centre = evaluator_.jet(targets_[t]);
+      atM.push_back(centre.domain == Domain::Inside ? centre.value.sign() : Undefined);
+      Enclosure& e = enclosures[t];
+      if (!e.usable() || centre.domain != Domain::Inside || !centre.value.finite()) continue;
+      Ball meanValue;
+      arb_mul(meanValue.get(), e.slope.get(), offset.get(), p);
+      arb_add(meanValue.get(), meanValue.get(), centre.value.get(), p);
+      Ball both;
+      if (arb_intersection(both.get(), e.value.get(), meanValue.get(), p)) e.value = both;
+    }
+    return enclosures;
+  }
+
+  // --- the pieces ---------------------------------------------------------------------
+
+  bool narrow(double lo, double hi) const {
+    const double m = lo + (hi - lo) / 2;
+    return hi - lo <= NarrowestPiece * scale(lo, hi) || !(m > lo && m < hi);
+  }
+
+  bool outOfWork() const { return evaluator_.work() >= limits_.work; }
+
+  void analyse(Piece piece) {
+    if (outOfWork()) {
+      return unresolved(piece.lo, piece.hi,
+                        "the scan ran out of work (" + std::to_string(limits_.work) +
+                            " node evaluations) before deciding this stretch");
+    }
+    const double m = piece.lo + (piece.hi - piece.lo) / 2;
+    PointSigns atM;
+    const std::vector<Enclosure> e = enclose(piece.lo, piece.hi, m, atM);
+    for (const Enclosure& target : e) {
+      if (target.domain == Domain::Outside) {
+        return unresolved(piece.lo, piece.hi,
+                          "the function cannot be evaluated here: outside the domain of LOG, SQR, a power or a "
+                          "division inside an argument");
+      }
+    }
+    const bool usable = std::all_of(e.begin(), e.end(), [](const Enclosure& t) { return t.usable(); });
+    if (!usable) {
+      if (narrow(piece.lo, piece.hi)) {
+        return unresolved(piece.lo, piece.hi,
+                          "the function cannot be evaluated throughout: at the edge of the domain of LOG, SQR, a "
+                          "power, or at a pole inside an argument");
+      }
+      return split(std::move(piece), m, atM);
+    }
+    std::vector<std::size_t> candidates;
+    for (std::size_t t = 1; t < targets_.size(); ++t) {
+      if (piece.known[t] == 0) piece.known[t] = e[t].value.sign();
+      if (piece.known[t] == 0) candidates.push_back(t);
+    }
+    if (candidates.empty()) return numerator(std::move(piece), e[0], m, atM);
+    denominators(std::move(piece), e, candidates, m, atM);
+  }
+
+  // Every denominator factor is nonzero on the piece: f = N / D is smooth there.
+  void numerator(Piece piece, const Enclosure& n, double m, const PointSigns& atM) {
+    if (n.value.excludesZero()) return;
+    if (n.slope.excludesZero()) {
+      const int lo = piece.atLo[0], hi = piece.atHi[0];
+      if (strict(lo) && lo == hi) return;
+      if (strict(lo) && hi == -lo) {
+        const auto [a, b] = narrowZero(0, piece.lo, piece.hi, lo, n.slope);
+        blocks_.push_back(CertifiedBlock{CertifiedBlock::Kind::Root, a, b, 0, true, {}});
+        return;
+      }
+    }
+    if (narrow(piece.lo, piece.hi)) {
+      return unresolved(piece.lo, piece.hi,
+                        "the function and its slope may both vanish here: a multiple root, or roots closer "
+                        "together than the precision tells apart");
+    }
+    split(std::move(piece), m, atM);
+  }
+
+  // Some denominator factors may vanish on the piece.
+  void denominators(Piece piece, const std::vector<Enclosure>& e, const std::vector<std::size_t>& candidates, double m,
+                    const PointSigns& atM) {
+    std::optional<std::size_t> crossing;
+    bool undecided = false;
+    for (std::size_t t : candidates) {
+      const int lo = piece.atLo[t], hi = piece.atHi[t];
+      if (!e[t].slope.excludesZero() || !strict(lo)) {
+        undecided = true;
+      } else if (lo == hi) {
+        piece.known[t] = lo;  // monotone with one sign at both ends
+      } else if (hi == -lo && !crossing) {
+        crossing = t;
+      } else {
+        undecided = true;
+      }
+    }
+    if (!undecided && !crossing) return numerator(std::move(piece), e[0], m, atM);
+    if (!undecided && crossing) return pole(std::move(piece), *crossing, e[*crossing].slope);
+    if (narrow(piece.lo, piece.hi)) {
+      return unresolved(piece.lo, piece.hi,
+                        "a denominator may vanish here, and it could not be told whether the function is "
+                        "unbounded");
+    }
+    split(std::move(piece), m, atM);
+  }
+
+  // Factor t has exactly one zero, a simple one, inside the piece.
+  void pole(Piece piece, std::size_t t, const Ball& slope) {
+    const int sign = piece.atLo[t];
+    const auto [a, b] = narrowZero(t, piece.lo, piece.hi, sign, slope);
+    PointSigns unused;
+    const std::vector<Enclosure> there = enclose(a, b, a + (b - a) / 2, unused);
+    const bool numeratorAway = there[0].usable() && there[0].value.excludesZero();
+
+    Piece left{piece.lo, a, piece.known, piece.atLo, signsAt(a)};
+    Piece right{b, piece.hi, piece.known, signsAt(b), piece.atHi};
+    left.known[t] = sign;
+    right.known[t] = -sign;
+    analyse(std::move(left));
+    if (numeratorAway) {
+      const int order = function_.denominator()[t - 1].multiplicity;
+      blocks_.push_back(CertifiedBlock{CertifiedBlock::Kind::Pole, a, b, order, order % 2 == 1, {}});
+    } else {
+      unresolved(a, b, "a denominator and the numerator vanish together here: a pole that may cancel");
+    }
+    analyse(std::move(right));
+  }
+
+  // Splits where no target vanishes (so that no root or pole sits on the
+  // cut): the middle if it will do, else one of a few points near it.
+  void split(Piece piece, double m, const PointSigns& atM) {
+    double cut = m;
+    PointSigns atCut = atM;
+    for (double share : {0.375, 0.625, 0.3125, 0.6875}) {
+      if (allStrict(atCut)) break;
+      const double candidate = piece.lo + (piece.hi - piece.lo) * share;
+      PointSigns signs = signsAt(candidate);
+      if (allStrict(signs)) {
+        cut = candidate;
+        atCut = std::move(signs);
+      }
+    }
+    Piece left{piece.lo, cut, piece.known, std::move(piece.atLo), atCut};
+    Piece right{cut, piece.hi, std::move(piece.known), std::move(atCut), std::move(piece.atHi)};
+    analyse(std::move(left));
+    analyse(std::move(right));
+  }
+
+  // Target t is monotone on [lo, hi] with sign `sign` at lo and -sign at hi:
+  // interval Newton steps (every zero in [a, b] lies in m - g(m) / g'([a, b]))
+  // and the sign at the middle narrow [a, b]; its ends keep strict signs, so
+  // the zero stays inside the open interval.
+  std::pair<double, double> narrowZero(std::size_t t, double lo, double hi, int sign, Ball slope) {
+    const slong p = limits_.precision;
+    const NodeId target = targets_[t];
+    double a = lo, b = hi;
+    for (int step = 0; step < MaxNarrowingSteps && b - a > NarrowedWidth * scale(a, b); ++step) {
+      const double m = a + (b - a) / 2;
+      evaluator_.evaluate(Ball::interval(a, b, p), cones_[t]);
+      Ball tighter;
+      if (arb_intersection(tighter.get(), slope.get(), evaluator_.jet(target).slope.get(), p) && tighter.excludesZero())
+        slope = tighter;
+      evaluator_.evaluate(Ball(m), cones_[t]);
+      const Jet& centre = evaluator_.jet(target);
+      double na = a, nb = b;
+      if (centre.domain == Domain::Inside && centre.value.finite()) {
+        Ball newton;
+        arb_div(newton.get(), centre.value.get(), slope.get(), p);
+        arb_sub(newton.get(), Ball(m).get(), newton.get(), p);
+        if (newton.finite()) {
+          na = std::max(na, below(newton.lower()));
+          nb = std::min(nb, above(newton.upper()));
+        }
+        const int s = centre.value.sign();
+        if (s == sign) na = std::max(na, m);
+        if (s == -sign) nb = std::min(nb, m);
+      }
+      if (!(na < nb) || (na == a && nb == b)) break;
+      a = na;
+      b = nb;
+    }
+    return {a, b};
+  }
+
+  // --- ends and blocks ----------------------------------------------------------------
+
+  // An end of the interval, moved outwards (direction -1 or +1) while the
+  // function or a denominator factor may vanish on it.
+  double movedEnd(double end, int direction, PointSigns& signs) {
+    signs = signsAt(end);
+    double shift = EndShift * std::max(1.0, std::fabs(end));
+    for (int i = 0; i < MaxEndShifts && anyZero(signs); ++i, shift *= 2) {
+      end += direction * shift;
+      signs = signsAt(end);
+    }
+    return end;
+  }
+
+  void unresolved(double lo, double hi, std::string reason) {
+    if (!blocks_.empty() && blocks_.back().kind == CertifiedBlock::Kind::Unresolved && blocks_.back().hi == lo) {
+      blocks_.back().hi = hi;
+      return;
+    }
+    blocks_.push_back(CertifiedBlock{CertifiedBlock::Kind::Unresolved, lo, hi, 0, false, std::move(reason)});
+  }
+
+  static void nameCritical(CertifiedScan& scan) {
+    for (std::size_t i = 0; i < scan.blocks.size(); ++i) {
+      const CertifiedBlock& block = scan.blocks[i];
+      if (block.kind == CertifiedBlock::Kind::Root) {
+        scan.critical = i;
+        return;
+      }
+      if (block.kind == CertifiedBlock::Kind::Unresolved) {
+        scan.criticalReason = "the stretch before the first proved root is not proved root-free (an unresolved block)";
+        return;
+      }
+    }
+    scan.criticalReason = "there is no root in the interval: the critical parameter lies beyond it, if anywhere";
+  }
+
+  const StabilityFunction& function_;
+  ScanLimits limits_;
+  GraphEvaluator evaluator_;
+  std::vector<NodeId> targets_;  // the numerator, then the denominator factors
+  std::vector<NodeId> all_;
+  std::vector<std::vector<NodeId>> cones_;
+  std::vector<CertifiedBlock> blocks_;
+};
+
+}  // namespace
+
+bool CertifiedScan::decided() const {
+  return std::none_of(blocks.begin(), blocks.end(),
+                      [](const CertifiedBlock& b) { return b.kind == CertifiedBlock::Kind::Unresolved; });
+}
+
+CertifiedScan certifiedScan(const StabilityFunction& function, double from, double to, const ScanLimits& limits) {
+  return Scan(function, limits).run(from, to);
+}
+
+std::optional<std::pair<double, double>> decimalBounds(const std::string& text) {
+  Ball value;
+  if (arb_set_str(value.get(), text.c_str(), 256) != 0 || !value.finite()) return std::nullopt;
+  const double lo = value.lower(), hi = value.upper();
+  if (!std::isfinite(lo) || !std::isfinite(hi)) return std::nullopt;
+  return std::pair{lo, hi};
+}
+
+}  // namespace stabcrit::certify

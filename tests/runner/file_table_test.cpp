@@ -1,0 +1,77 @@
+// The runner's files as a working directory full of other people's files
+// meets them: a FIFO, a device or a link under the name a program opens is
+// refused at once, never waited on and never written through; input is read
+// as the program asks for it.
+#include "runner/file_table.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/file_bytes.h"
+#include "support/temp_directory.h"
+
+namespace fs = std::filesystem;
+using namespace stabcrit::runner;
+using stabcrit::testing::fileBytes;
+using stabcrit::testing::writeBytes;
+
+namespace {
+
+class RunnerFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    writeBytes(outside_ / "target.txt", "precious");
+    ::alarm(20);  // an open that waits ends the test process instead of hanging it
+  }
+  void TearDown() override { ::alarm(0); }
+  std::string outsideBytes() const { return fileBytes(outside_ / "target.txt"); }
+
+  const stabcrit::testing::TempDirectory scratch_{"runner-files"}, outsideScratch_{"runner-outside"};
+  const fs::path& directory_ = scratch_.path();
+  const fs::path& outside_ = outsideScratch_.path();
+};
+
+TEST_F(RunnerFiles, AFifoADeviceOrALinkUnderTheNameIsAnAccessErrorInEveryMode) {
+  ASSERT_EQ(::mkfifo((directory_ / "data").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", directory_ / "zero");
+  fs::create_symlink(outside_ / "target.txt", directory_ / "out");
+  fs::create_symlink(outside_ / "created.txt", directory_ / "gone");
+  for (const char* name : {"data.", "zero", "out", "gone"}) {
+    for (FileMode mode : {FileMode::Input, FileMode::Output, FileMode::Append}) {
+      FileTable files(directory_);
+      const auto fault = files.open(1, name, mode);
+      ASSERT_TRUE(fault) << name << " in mode " << static_cast<int>(mode);
+      EXPECT_EQ(errorMessage(fault->code), errorMessage(ErrorCode::PathFileAccessError))
+          << name << " in mode " << static_cast<int>(mode);
+    }
+  }
+  EXPECT_TRUE(fs::is_fifo(directory_ / "data"));
+  EXPECT_EQ(outsideBytes(), "precious");
+  EXPECT_FALSE(fs::exists(outside_ / "created.txt"));
+}
+
+TEST_F(RunnerFiles, InputIsReadAsTheProgramAsksForIt) {
+  // Numbers after a long run of NULs: items longer than 255 characters are
+  // cut, and reading goes on past them without the file being held whole.
+  std::string bytes = "1\r\n" + std::string(300000, '\0') + "\r\n2\r\n";
+  writeBytes(directory_ / "numbers", bytes);
+  FileTable files(directory_);
+  ASSERT_FALSE(files.open(1, "numbers", FileMode::Input));
+  double value = 0;
+  ASSERT_FALSE(files.readNumber(1, value));
+  EXPECT_EQ(value, 1);
+  ASSERT_FALSE(files.readNumber(1, value));
+  EXPECT_EQ(value, 0);
+  ASSERT_FALSE(files.readNumber(1, value));
+  EXPECT_EQ(value, 2);
+  bool end = false;
+  ASSERT_FALSE(files.atEnd(1, end));
+  EXPECT_TRUE(end);
+  ASSERT_TRUE(files.readNumber(1, value));
+}
+
+}  // namespace

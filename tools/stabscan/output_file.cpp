@@ -1,0 +1,158 @@
+#include "output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <system_error>
+
+#include "platform/dos/replacement_file.h"
+
+namespace stabcrit::stabscan {
+namespace {
+
+constexpr std::size_t BufferSize = 64 * 1024;
+
+std::string systemError(int number) { return std::strerror(number); }
+
+// Writes all the bytes to the descriptor; false with the reason.
+bool writeAll(int fd, std::string_view bytes, const std::string& path, std::string& problem) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      problem = "cannot write " + path + ": " + systemError(errno);
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// A regular file replaced through a rename.
+class ReplacedOutput : public OutputFile {
+ public:
+  ReplacedOutput(const std::string& path) : OutputFile(path), file_(path) {}
+
+ private:
+  bool send(std::string_view bytes, std::string& problem) override {
+    try {
+      file_.write(bytes);
+      return true;
+    } catch (const std::system_error& e) {
+      problem = e.what();
+      return false;
+    }
+  }
+  bool complete(std::string& problem) override {
+    try {
+      file_.commit();
+      return true;
+    } catch (const std::system_error& e) {
+      problem = e.what();
+      return false;
+    }
+  }
+
+  platform::ReplacementFile file_;
+};
+
+// A descriptor written straight into: one opened on the output, or standard
+// output or standard error when the output is the same file (kept open).
+class StraightOutput : public OutputFile {
+ public:
+  StraightOutput(const std::string& path, int fd, bool owned) : OutputFile(path), fd_(fd), owned_(owned) {}
+  ~StraightOutput() override {
+    if (owned_ && fd_ >= 0) ::close(fd_);
+  }
+
+ private:
+  bool send(std::string_view bytes, std::string& problem) override { return writeAll(fd_, bytes, path(), problem); }
+  bool complete(std::string& problem) override {
+    if (!owned_) return true;
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR) {
+      problem = "cannot write " + path() + ": " + systemError(errno);
+      return false;
+    }
+    return true;
+  }
+
+  int fd_;
+  bool owned_;
+};
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Standard output or standard error when `target` is the file it writes to.
+std::optional<int> standardStreamOf(const struct stat& target) {
+  for (int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+    struct stat stream {};
+    if (::fstat(fd, &stream) == 0 && sameFile(stream, target)) return fd;
+  }
+  return std::nullopt;
+}
+
+bool isLink(const std::string& path) {
+  struct stat entry {};
+  return ::lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode);
+}
+
+}  // namespace
+
+std::unique_ptr<OutputFile> OutputFile::open(const std::string& path, std::string& problem) {
+  struct stat target {};
+  const bool exists = ::stat(path.c_str(), &target) == 0;
+  if (exists) {
+    if (const auto stream = standardStreamOf(target)) return std::make_unique<StraightOutput>(path, *stream, false);
+    // A device is written only when it is named as itself: a link to one may
+    // have come with the directory (out.csv -> /dev/sda), not from the user.
+    if ((S_ISCHR(target.st_mode) || S_ISBLK(target.st_mode)) && isLink(path)) {
+      problem = "cannot write " + path + ": it is a link to a device; name the device itself to write into it";
+      return nullptr;
+    }
+    if (!S_ISREG(target.st_mode)) {
+      const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+      if (fd < 0) {
+        problem = "cannot open " + path + ": " + systemError(errno);
+        return nullptr;
+      }
+      return std::make_unique<StraightOutput>(path, fd, true);
+    }
+  }
+  try {
+    return std::make_unique<ReplacedOutput>(path);
+  } catch (const std::system_error& e) {
+    problem = e.what();
+    return nullptr;
+  }
+}
+
+void OutputFile::write(std::string_view bytes) {
+  if (!failure_.empty()) return;
+  if (buffer_.size() + bytes.size() > BufferSize && !flush()) return;
+  if (bytes.size() >= BufferSize) {
+    send(bytes, failure_);
+    return;
+  }
+  buffer_.append(bytes);
+}
+
+bool OutputFile::flush() {
+  if (buffer_.empty()) return true;
+  const bool sent = send(buffer_, failure_);
+  buffer_.clear();
+  return sent;
+}
+
+bool OutputFile::finish(std::string& problem) {
+  if (failure_.empty() && flush() && complete(failure_)) return true;
+  problem = failure_;
+  return false;
+}
+
+}  // namespace stabcrit::stabscan
