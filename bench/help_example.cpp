@@ -21,8 +21,4 @@ std::vector<float> samplePoints(float xmin, float xmax, float step) {
   return points;
 }
 
-void sampleHelpExample(std::span<const float> points, std::span<float> values) {
-  for (std::size_t i = 0; i < points.size(); ++i) values[i] = helpExampleValue(points[i]);
-}
-
 }  // namespace stabcrit::bench

@@ -1,8 +1,8 @@
 #pragma once
 // The help page's example, F1(x)*(F2(x)/18+H1(sqr(1/2.5)*x)/54)-F4(x)^2/36,
-// evaluated natively with the program's special functions. It is the work the
-// runner does for each sample of the work program, without the interpreter.
-#include <span>
+// evaluated natively with the program's special functions, as the program
+// computes its built-in examples (in extended precision throughout; the work
+// program's own computation natively is native_work_program.h).
 #include <vector>
 
 namespace stabcrit::bench {
@@ -20,8 +20,5 @@ float helpExampleValue(float x);
 // The sample points of the work program's loop: x from xmin while x <= xmax,
 // x += step rounded to single after each pass (kestrol's single-precision X).
 std::vector<float> samplePoints(float xmin, float xmax, float step);
-
-// values[i] = helpExampleValue(points[i]); values must be as long as points.
-void sampleHelpExample(std::span<const float> points, std::span<float> values);
 
 }  // namespace stabcrit::bench

@@ -1,9 +1,10 @@
 // The work-program runner in process: compiling work.bas, running it (the
-// sampling loop writing data. into a scratch directory), and evaluating fnu
-// alone as the expression check and stabscan do, each against the native loop
-// over the same sample points.
+// sampling loop writing data. into a scratch directory; also with the nine
+// functions interpreted), and evaluating fnu alone as the expression check and
+// stabscan do, each against the native loop over the same sample points.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "help_example.h"
+#include "native_work_program.h"
 #include "runner/runner.h"
 #include "work_program.h"
 
@@ -73,7 +75,7 @@ void BM_RunnerCompile(benchmark::State& state) {
 }
 BENCHMARK(BM_RunnerCompile);
 
-void BM_RunnerRun(benchmark::State& state, const Interval& interval) {
+void BM_RunnerRun(benchmark::State& state, const Interval& interval, bool nativeForms = true) {
   auto program = runner::parseProgram(stabcrit::bench::workProgram(interval.xmin, interval.xmax, interval.step));
   if (!program) {
     state.SkipWithError(runner::formatError(program.error()).c_str());
@@ -82,6 +84,7 @@ void BM_RunnerRun(benchmark::State& state, const Interval& interval) {
   ScratchDirectory scratch;
   runner::Environment environment;
   environment.directory = scratch.path();
+  environment.nativeForms = nativeForms;
   for (auto _ : state) {
     if (auto error = runner::run(*program, environment)) {
       state.SkipWithError(runner::formatError(*error).c_str());
@@ -92,15 +95,24 @@ void BM_RunnerRun(benchmark::State& state, const Interval& interval) {
 }
 BENCHMARK_CAPTURE(BM_RunnerRun, default_interval, DefaultInterval)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_RunnerRun, 100k_points, LongInterval)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunnerRun, 100k_points_interpreted, LongInterval, false)->Unit(benchmark::kMillisecond);
 
+// The same points and values natively, written to a file as the run writes
+// data. (see native_work_program.h).
 void BM_NativeLoop(benchmark::State& state, const Interval& interval) {
-  const std::vector<float> points = stabcrit::bench::samplePoints(interval.min, interval.max, interval.by);
-  std::vector<float> values(points.size());
+  ScratchDirectory scratch;
+  const std::string path = (scratch.path() / "data").string();
   for (auto _ : state) {
-    stabcrit::bench::sampleHelpExample(points, values);
-    benchmark::DoNotOptimize(values.data());
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    std::setvbuf(out, nullptr, _IOFBF, 1 << 16);
+    const long points = stabcrit::bench::writeNativeSamples(interval.min, interval.max, interval.by, out);
+    std::fclose(out);
+    if (points < 0) {
+      state.SkipWithError("cannot write data");
+      break;
+    }
   }
-  countPoints(state, points.size());
+  countPoints(state, pointCount(interval));
 }
 BENCHMARK_CAPTURE(BM_NativeLoop, default_interval, DefaultInterval)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_NativeLoop, 100k_points, LongInterval)->Unit(benchmark::kMillisecond);

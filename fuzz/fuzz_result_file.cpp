@@ -63,10 +63,13 @@ void checkSamples(const state::ProgramVariables& variables) {
     if (!std::isfinite(variables.SampleValues[static_cast<std::size_t>(i)])) fail("a sample that is not finite", i);
 }
 
-// Collects what the work program prints, one number per line.
+// Collects what the work program prints, one number per line. A number beyond
+// the single range is read with an "Overflow" warning and machine infinity,
+// which the result file reader has no counterpart for.
 class NumberConsole : public runner::Console {
  public:
   void print(std::string_view text) override { text_ += text; }
+  bool warned() const { return text_.find("Overflow") != std::string::npos; }
   void color(std::optional<int>, std::optional<int>, std::optional<int>) override {}
   void clear() override {}
   std::vector<float> numbers() const {
@@ -92,7 +95,8 @@ constexpr std::string_view ReadingProgram =
     "40 IF N<5001 THEN 20\r\n"
     "50 CLOSE\r\n";
 
-// The numbers the runner reads, or nullopt when it stopped with an error.
+// The numbers the runner reads, or nullopt when it stopped with an error or
+// warned.
 std::optional<std::vector<float>> runnerReading(const std::filesystem::path& directory) {
   static const auto program = runner::parseProgram(ReadingProgram);
   if (!program) {
@@ -104,7 +108,7 @@ std::optional<std::vector<float>> runnerReading(const std::filesystem::path& dir
   environment.directory = directory;
   environment.console = &console;
   environment.stepLimit = 4 * state::SampleCapacity + 10;
-  if (runner::run(*program, environment)) return std::nullopt;
+  if (runner::run(*program, environment) || console.warned()) return std::nullopt;
   return console.numbers();
 }
 

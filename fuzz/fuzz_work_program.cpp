@@ -4,11 +4,13 @@
 // beside that directory, so a file the program creates anywhere but in it is
 // seen at once. A run error names a line of the program, and a second run of
 // the same program from the same empty directory does exactly what the first
-// did: the compiled form is only read, and no state outlives a run.
+// did: the compiled form is only read, and no state outlives a run. A
+// function with a native form gives what its body gives when interpreted.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -66,13 +68,28 @@ std::string runOnce(const runner::Program& program, const std::filesystem::path&
   return console.record() + "\n--\n" + (error ? runner::formatError(*error) : "");
 }
 
+// The same bits, or the same error, from both.
+void requireSame(const runner::Expected<double>& native, const runner::Expected<double>& interpreted,
+                 const std::string& name) {
+  const bool same =
+      native.ok() == interpreted.ok() && (native.ok() ? std::memcmp(&*native, &*interpreted, sizeof(double)) == 0
+                                                      : native.error().message == interpreted.error().message);
+  if (!same) {
+    std::fprintf(stderr, "%s: the native form and the body differ\n", name.c_str());
+    std::abort();
+  }
+}
+
 void evaluateFunctions(const runner::Program& program) {
-  runner::FunctionEvaluator evaluator(program);
+  runner::Program interpreted = program;
+  for (runner::FunctionDefinition& definition : interpreted.definitions) definition.native = nullptr;
+  runner::FunctionEvaluator evaluator(program), body(interpreted);
   for (const auto& name : program.functionNames) {
     if (!evaluator.has(name)) continue;
-    for (double x : {0.0, 1.5, -2.0}) {
+    for (double x : {0.0, 1.5, -2.0, 1e300}) {
       auto value = evaluator.evaluate(name, x);
       if (!value) requireReadable(value.error());
+      requireSame(value, body.evaluate(name, x), name);
     }
   }
 }

@@ -1,6 +1,5 @@
 #include "runner/evaluator.h"
 
-#include <cfloat>
 #include <cmath>
 
 #include "runner/file_table.h"
@@ -8,82 +7,27 @@
 namespace stabcrit::runner {
 namespace {
 
-// Values from here on round to infinity as floats (half an ulp above FLT_MAX).
-constexpr Number SingleOverflow = static_cast<Number>(FLT_MAX) + 0x1p103L;
-
 bool failWith(Session& session, ErrorCode code) {
   session.fault = Fault{code, {}};
   return false;
 }
 
-// Values are kept within the double range, beyond it is an overflow, so that
-// every value can go through the double-precision library functions.
-bool checked(Session& session, Number value, Number& result) {
-  if (!(std::fabs(value) <= DBL_MAX)) return failWith(session, ErrorCode::Overflow);
-  result = value;
-  return true;
-}
+constexpr Number NoOperand = 0;
 
-// An integral exponent by multiplication: exact where the product is, faster
-// than the library's power, and defined for negative bases.
-Number integerPower(Number base, long exponent) {
-  Number result = 1;
-  for (unsigned long n = static_cast<unsigned long>(exponent < 0 ? -exponent : exponent); n != 0; n >>= 1) {
-    if (n & 1) result *= base;
-    base *= base;
+// The arrays the operands of one evaluation are in, by Operand kind: the
+// extended ones, and the single-precision variables.
+struct Operands {
+  const Number* of[OperandKinds];
+  const float* variables;
+
+  Operands(const Session& session, const Expression& e, const Number* frame, const Number* parameters)
+      : of{&NoOperand, frame, parameters, e.constants.data(), nullptr}, variables(session.variables.data()) {}
+  Number at(Operand kind, std::int32_t index) const {
+    return kind == Operand::Variable ? variables[index] : of[static_cast<int>(kind)][index];
   }
-  return exponent < 0 ? 1 / result : result;
-}
-
-bool power(Session& session, Number base, Number exponent, Number& result) {
-  if (base == 0 && exponent < 0) return failWith(session, ErrorCode::DivisionByZero);
-  const bool integral = exponent == std::floor(exponent);
-  if (base < 0 && !integral) return failWith(session, ErrorCode::IllegalFunctionCall);
-  if (integral && std::fabs(exponent) <= 64)
-    return checked(session, integerPower(base, static_cast<long>(exponent)), result);
-  return checked(session, std::pow(static_cast<double>(base), static_cast<double>(exponent)), result);
-}
-
-bool integerOperation(Session& session, Op op, Number a, Number b, Number& result) {
-  int x = 0, y = 0;
-  if (!toInteger(a, x) || !toInteger(b, y)) return failWith(session, ErrorCode::Overflow);
-  switch (op) {
-    case Op::IntegerDivide:
-    case Op::Modulo:
-      if (y == 0) return failWith(session, ErrorCode::DivisionByZero);
-      result = op == Op::Modulo ? x % y : x / y;
-      return true;
-    case Op::And: result = x & y; return true;
-    default: result = x | y; return true;
-  }
-}
-
-// The transcendental functions come from the double-precision library: they
-// are accurate to far below single precision, and the extended ones are
-// several times slower.
-bool builtin(Session& session, Builtin function, Number x, Number& result) {
-  const double d = static_cast<double>(x);
-  switch (function) {
-    case Builtin::Sin: result = std::sin(d); return true;
-    case Builtin::Cos: result = std::cos(d); return true;
-    case Builtin::Tan: return checked(session, std::tan(d), result);
-    case Builtin::Atn: result = std::atan(d); return true;
-    case Builtin::Exp: return checked(session, std::exp(d), result);
-    case Builtin::Log:
-      if (x <= 0) return failWith(session, ErrorCode::IllegalFunctionCall);
-      result = std::log(d);
-      return true;
-    case Builtin::Sqr:
-      if (x < 0) return failWith(session, ErrorCode::IllegalFunctionCall);
-      result = std::sqrt(x);
-      return true;
-    case Builtin::Abs: result = std::fabs(x); return true;
-    case Builtin::Int: result = std::floor(x); return true;
-    case Builtin::Fix: result = std::trunc(x); return true;
-    case Builtin::Sgn: result = x > 0 ? 1 : x < 0 ? -1 : 0; return true;
-  }
-  return true;
-}
+  Number operator[](const Step& s) const { return at(s.kind, s.operand); }
+  Number operator[](const OperandRef& r) const { return at(r.kind, r.index); }
+};
 
 bool endOfFile(Session& session, Number number, Number& result) {
   int n = 0;
@@ -94,8 +38,34 @@ bool endOfFile(Session& session, Number number, Number& result) {
     session.fault = fault;
     return false;
   }
-  result = end ? -1 : 0;
+  result = truth(end);
   return true;
+}
+
+Number call(Session& session, const Expression& e, const Step& step, Number acc, const Operands& operands) {
+  if (step.count == 1) return callFunction(session, step.target, &acc, 1);
+  Number arguments[MaxParameters];
+  for (int k = 0; k < step.count; ++k)
+    arguments[k] = operands[e.callArguments[static_cast<std::size_t>(step.arguments + k)]];
+  return callFunction(session, step.target, arguments, step.count);
+}
+
+// A call with one argument in a run, the commonest, with the argument already
+// rounded to single: a function with a native form runs it straight away;
+// anything unusual (no such function, a warning, an error) takes the general
+// way, which does it properly.
+[[gnu::noinline]] Number callWithOne(Session& session, int function, float x) {
+  const int definition = session.definitionOf[static_cast<std::size_t>(function)];
+  if (definition >= 0 && session.nativeForms) {
+    const NativeForm* native = session.program.definitions[static_cast<std::size_t>(definition)].native;
+    float y = 0;
+    if (native) {
+      const Number r = native->single(x);
+      if (!std::isnan(r) && toSingle(r, y) == Outcome::Ok) return y;
+    }
+  }
+  const Number argument = x;
+  return callFunction(session, function, &argument, 1);
 }
 
 }  // namespace
@@ -106,119 +76,159 @@ Session::Session(const Program& p, Precision precisionMode)
       variables(p.variableNames.size(), 0.0f),
       definitionOf(p.functionNames.size(), -1) {}
 
-bool toSingle(Number value, float& single) {
-  if (!(std::fabs(value) < SingleOverflow)) return false;
-  single = static_cast<float>(value);
+bool settle(Session& session, Outcome outcome) {
+  switch (outcome) {
+    case Outcome::Ok: return true;
+    case Outcome::DivisionByZero:
+    case Outcome::Overflow:
+      if (session.warnings)
+        session.warnings->warn(outcome == Outcome::Overflow ? ErrorCode::Overflow : ErrorCode::DivisionByZero);
+      return true;
+    case Outcome::IntegerOverflow: return failWith(session, ErrorCode::Overflow);
+    case Outcome::IllegalFunctionCall: return failWith(session, ErrorCode::IllegalFunctionCall);
+  }
   return true;
 }
 
-bool toInteger(Number value, int& integer) {
-  if (!(value > -32768.5L && value < 32767.5L)) return false;
-  int truncated = static_cast<int>(value);
-  const Number fraction = value - truncated;
-  if (fraction >= 0.5L) ++truncated;
-  else if (fraction <= -0.5L) --truncated;
-  integer = truncated;
-  return true;
+float toSingleWarning(Session& session, Number value) {
+  float single = 0;
+  if (toSingle(value, single) != Outcome::Ok) settle(session, Outcome::Overflow);
+  return single;
 }
 
-bool callFunction(Session& session, int function, const Number* arguments, int count, Number& result) {
+Number callFunction(Session& session, int function, const Number* arguments, int count) {
   const int definitionIndex = session.definitionOf[static_cast<std::size_t>(function)];
   if (definitionIndex < 0) {
     session.fault = Fault{ErrorCode::UndefinedFunction, session.program.functionNames[function]};
-    return false;
+    return 0;
   }
   const FunctionDefinition& definition = session.program.definitions[definitionIndex];
-  if (definition.parameters != count) return failWith(session, ErrorCode::SyntaxError);
-  if (session.callDepth >= MaxCallDepth) return failWith(session, ErrorCode::OutOfMemory);
+  if (definition.parameters != count || session.callDepth >= MaxCallDepth) {
+    failWith(session, definition.parameters != count ? ErrorCode::SyntaxError : ErrorCode::OutOfMemory);
+    return 0;
+  }
   const bool single = session.precision == Precision::Single;
   Number parameters[MaxParameters];
-  for (int i = 0; i < count; ++i) {
-    float value = 0;
-    if (single && !toSingle(arguments[i], value)) return failWith(session, ErrorCode::Overflow);
-    parameters[i] = single ? value : arguments[i];
-  }
-  ++session.callDepth;
-  bool ok = evaluate(session, definition.body, parameters, result);
-  --session.callDepth;
-  float value = 0;
-  if (ok && single) {
-    if (toSingle(result, value)) result = value;
-    else ok = failWith(session, ErrorCode::Overflow);
-  }
-  if (!ok && session.fault->line < 0) session.fault->line = definition.line;
-  return ok;
-}
-
-bool evaluate(Session& session, int expression, const Number* parameters, Number& result) {
-  const Expression& e = session.program.expressions[static_cast<std::size_t>(expression)];
-  Number v[MaxValues];
-  const std::size_t count = e.code.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    const Instruction& in = e.code[i];
-    Number& r = v[i];
-    // Operands are read only by the operators that have them: the slots a
-    // leaf's operand fields point at may not be written yet.
-    auto left = [&] { return v[in.left]; };
-    auto right = [&] { return v[in.right]; };
-    switch (in.op) {
-      case Op::Constant: r = in.value; break;
-      case Op::Variable: r = session.variables[static_cast<std::size_t>(in.index)]; break;
-      case Op::Parameter: r = parameters[in.index]; break;
-      case Op::Negate: r = -left(); break;
-      case Op::Add:
-        if (!checked(session, left() + right(), r)) return false;
-        break;
-      case Op::Subtract:
-        if (!checked(session, left() - right(), r)) return false;
-        break;
-      case Op::Multiply:
-        if (!checked(session, left() * right(), r)) return false;
-        break;
-      case Op::Divide:
-        // GW-BASIC reports a division by zero and goes on with the largest
-        // number; a work program's samples would then be silently wrong, so
-        // the runner stops with the error instead.
-        if (right() == 0) return failWith(session, ErrorCode::DivisionByZero);
-        if (!checked(session, left() / right(), r)) return false;
-        break;
-      case Op::Power:
-        if (!power(session, left(), right(), r)) return false;
-        break;
-      case Op::IntegerDivide:
-      case Op::Modulo:
-      case Op::And:
-      case Op::Or:
-        if (!integerOperation(session, in.op, left(), right(), r)) return false;
-        break;
-      case Op::Equal: r = left() == right() ? -1 : 0; break;
-      case Op::NotEqual: r = left() != right() ? -1 : 0; break;
-      case Op::Less: r = left() < right() ? -1 : 0; break;
-      case Op::Greater: r = left() > right() ? -1 : 0; break;
-      case Op::LessEqual: r = left() <= right() ? -1 : 0; break;
-      case Op::GreaterEqual: r = left() >= right() ? -1 : 0; break;
-      case Op::Not: {
-        int x = 0;
-        if (!toInteger(left(), x)) return failWith(session, ErrorCode::Overflow);
-        r = ~x;
-        break;
-      }
-      case Op::Builtin:
-        if (!builtin(session, static_cast<Builtin>(in.index), left(), r)) return false;
-        break;
-      case Op::EndOfFile:
-        if (!endOfFile(session, left(), r)) return false;
-        break;
-      case Op::CallFunction: {
-        Number arguments[MaxParameters];
-        for (int k = 0; k < in.count; ++k) arguments[k] = v[e.arguments[static_cast<std::size_t>(in.left + k)]];
-        if (!callFunction(session, in.index, arguments, in.count, r)) return false;
-        break;
-      }
+  for (int i = 0; i < count; ++i) parameters[i] = single ? toSingleWarning(session, arguments[i]) : arguments[i];
+  // A native form gives NaN where the body would warn or stop; the body then
+  // runs, and does so.
+  Number result = NAN;
+  if (definition.native && session.nativeForms) result = definition.native->extended(parameters[0]);
+  if (std::isnan(result)) {
+    ++session.callDepth;
+    result = evaluate(session, definition.body, parameters);
+    --session.callDepth;
+    if (session.fault) {
+      if (session.fault->line < 0) session.fault->line = definition.line;
+      return 0;
     }
   }
-  result = v[e.result];
-  return true;
+  return single ? toSingleWarning(session, result) : result;
+}
+
+namespace {
+
+// The rare ends of the arithmetic steps, out of the loop.
+[[gnu::noinline, gnu::cold]] Number warned(Session& session, Outcome outcome, Number r) {
+  settle(session, outcome);
+  return r;
+}
+
+[[gnu::noinline, gnu::cold]] Number overflowed(Session& session, Number r, bool wide) {
+  inRange(r, wide);
+  return warned(session, Outcome::Overflow, r);
+}
+
+[[gnu::noinline, gnu::cold]] Number dividedByZero(Session& session, Number dividend, bool wide) {
+  Number r = 0;
+  divide(dividend, 0, wide, r);
+  return warned(session, Outcome::DivisionByZero, r);
+}
+
+// The steps other than loads, stores and the four operations, out of the
+// loop (see evaluate).
+[[gnu::noinline]] Number otherStep(Session& session, const Expression& e, const Step& s, Number acc, Number b,
+                                   const Operands& operands) {
+  const bool wide = s.doublePrecision;
+  Number r = 0;
+  Outcome outcome = Outcome::Ok;
+  switch (s.op) {
+    case StepOp::Power: outcome = power(acc, b, wide, r); break;
+    case StepOp::ReversePower: outcome = power(b, acc, wide, r); break;
+    case StepOp::Integer: outcome = integerOperation(s.integerOp, acc, b, r); break;
+    case StepOp::ReverseInteger: outcome = integerOperation(s.integerOp, b, acc, r); break;
+    case StepOp::Not: outcome = logicalNot(acc, r); break;
+    case StepOp::Sin: return sine(acc);
+    case StepOp::Cos: return cosine(acc);
+    case StepOp::Builtin: outcome = builtin(s.builtin, acc, r); break;
+    case StepOp::Call: return call(session, e, s, acc, operands);
+    case StepOp::EndOfFile: endOfFile(session, acc, r); return r;
+    default: break;
+  }
+  if (outcome != Outcome::Ok) settle(session, outcome);
+  return r;
+}
+
+}  // namespace
+
+// The loop does the commonest steps itself and keeps the accumulator in a
+// register (see accumulator_code.h); everything else is a function, so that
+// the compiler need not move the accumulator to memory for its sake.
+Number evaluate(Session& session, int expression, const Number* parameters) {
+  const Expression& e = session.program.expressions[static_cast<std::size_t>(expression)];
+  Number frame[MaxValues];
+  const Operands operands(session, e, frame, parameters);
+  Number acc = 0;
+  for (const Step* s = e.steps.data();; ++s) {
+    const Number b = operands[*s];
+    Number r = 0;
+    switch (s->op) {
+      case StepOp::Load: acc = b; continue;
+      case StepOp::Store: frame[s->target] = acc; continue;
+      case StepOp::Negate: acc = -acc; continue;
+      case StepOp::Add: r = acc + b; break;
+      case StepOp::Subtract: r = acc - b; break;
+      case StepOp::ReverseSubtract: r = b - acc; break;
+      case StepOp::Multiply: r = acc * b; break;
+      case StepOp::Divide:
+        if (b == 0) [[unlikely]] {
+          acc = dividedByZero(session, acc, s->doublePrecision);
+          continue;
+        }
+        r = acc / b;
+        break;
+      case StepOp::ReverseDivide:
+        if (acc == 0) [[unlikely]] {
+          acc = dividedByZero(session, b, s->doublePrecision);
+          continue;
+        }
+        r = b / acc;
+        break;
+      case StepOp::Equal: acc = truth(acc == b); continue;
+      case StepOp::NotEqual: acc = truth(acc != b); continue;
+      case StepOp::Less: acc = truth(acc < b); continue;
+      case StepOp::Greater: acc = truth(acc > b); continue;
+      case StepOp::LessEqual: acc = truth(acc <= b); continue;
+      case StepOp::GreaterEqual: acc = truth(acc >= b); continue;
+      case StepOp::TruthAnd: acc = truth(acc != 0 && b != 0); continue;
+      case StepOp::TruthOr: acc = truth(acc != 0 || b != 0); continue;
+      case StepOp::Call:
+        if (s->count == 1 && session.precision == Precision::Single && std::fabs(acc) < SingleOverflow)
+          acc = callWithOne(session, s->target, static_cast<float>(acc));
+        else acc = otherStep(session, e, *s, acc, b, operands);
+        if (session.fault) [[unlikely]]
+          return 0;
+        continue;
+      case StepOp::Return: return acc;
+      default:
+        acc = otherStep(session, e, *s, acc, b, operands);
+        if (session.fault) [[unlikely]]
+          return 0;
+        continue;
+    }
+    // The four operations as add ... divide in arithmetic.h compute them.
+    acc = inDoubleRange(r) ? r : overflowed(session, r, s->doublePrecision);
+  }
 }
 
 }  // namespace stabcrit::runner

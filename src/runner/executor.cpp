@@ -27,7 +27,10 @@ bool loopGoesOn(float value, float limit, float step) { return std::signbit(step
 
 enum class Flow { Next, Jump, Stop, Fail };
 
-class Execution {
+// Statements between two heartbeats of the console.
+constexpr std::uint64_t HeartbeatInterval = 1 << 14;
+
+class Execution : public WarningSink {
  public:
   Execution(const Program& program, Environment& environment)
       : program_(program),
@@ -35,7 +38,12 @@ class Execution {
         session_(program, Precision::Single),
         files_(environment.directory) {
     session_.files = &files_;
+    session_.warnings = this;
+    session_.nativeForms = environment.nativeForms;
   }
+
+  // GW-BASIC shows the warning where the cursor stands and goes on.
+  void warn(ErrorCode code) override { printText(-1, errorMessage(code) + "\n"); }
 
   std::optional<Error> run();
 
@@ -68,16 +76,18 @@ class Execution {
     pc_ = target;
     return Flow::Jump;
   }
-  bool value(int expression, Number& result) { return evaluate(session_, expression, nullptr, result); }
+  // The value of an expression; failed() tells whether it stopped with an
+  // error. (The value comes back in a register, not through memory.)
+  Number value(int expression) { return evaluate(session_, expression, nullptr); }
+  bool failed() const { return session_.fault.has_value(); }
   bool singleValue(int expression, float& result);
   bool integerValue(int expression, int& result);
-  bool store(int variable, Number value);
+  void store(int variable, Number value);
   int findLoop(int variable) const;
   Error errorAt(int line) const;
 
   // PRINT to the screen (file < 0) or to an open file.
   bool printText(int file, std::string_view text);
-  bool printLineEnd(int file);
   int printColumn(int file) const { return file < 0 ? screenColumn_ : files_.column(file); }
 
   const Program& program_;
@@ -85,6 +95,7 @@ class Execution {
   Session session_;
   FileTable files_;
   std::vector<ControlRecord> control_;
+  std::string line_;  // a PRINT # line being put together
   int pc_ = 0;
   int screenColumn_ = 0;
 };
@@ -102,10 +113,12 @@ std::optional<Error> Execution::run() {
   while (pc_ >= 0 && pc_ < count) {
     const Statement& statement = statements[static_cast<std::size_t>(pc_)];
     line = statement.line;
-    if (environment_.stepLimit != 0 && ++steps > environment_.stepLimit) {
+    ++steps;
+    if (environment_.stepLimit != 0 && steps > environment_.stepLimit) {
       fail(ErrorCode::StepLimitReached);
       return errorAt(line);
     }
+    if (steps % HeartbeatInterval == 0 && environment_.console) environment_.console->heartbeat();
     Flow flow = std::visit([this](const auto& s) { return execute(s); }, statement.body);
     if (flow == Flow::Next) ++pc_;
     else if (flow == Flow::Stop) break;
@@ -118,29 +131,22 @@ std::optional<Error> Execution::run() {
   return std::nullopt;
 }
 
-bool Execution::store(int variable, Number v) {
-  float single = 0;
-  if (!toSingle(v, single)) {
-    fail(ErrorCode::Overflow);
-    return false;
-  }
-  session_.variables[static_cast<std::size_t>(variable)] = single;
-  return true;
+// A value beyond the single range is stored as machine infinity, after an
+// "Overflow" warning.
+void Execution::store(int variable, Number v) {
+  session_.variables[static_cast<std::size_t>(variable)] = toSingleWarning(session_, v);
 }
 
 bool Execution::singleValue(int expression, float& result) {
-  Number v = 0;
-  if (!value(expression, v)) return false;
-  if (!toSingle(v, result)) {
-    fail(ErrorCode::Overflow);
-    return false;
-  }
+  const Number v = value(expression);
+  if (failed()) return false;
+  result = toSingleWarning(session_, v);
   return true;
 }
 
 bool Execution::integerValue(int expression, int& result) {
-  Number v = 0;
-  if (!value(expression, v)) return false;
+  const Number v = value(expression);
+  if (failed()) return false;
   if (!toInteger(v, result)) {
     fail(ErrorCode::Overflow);
     return false;
@@ -149,8 +155,9 @@ bool Execution::integerValue(int expression, int& result) {
 }
 
 Flow Execution::execute(const Assign& s) {
-  Number v = 0;
-  if (!value(s.value, v) || !store(s.variable, v)) return Flow::Fail;
+  const Number v = value(s.value);
+  if (failed()) return Flow::Fail;
+  store(s.variable, v);
   return Flow::Next;
 }
 
@@ -189,7 +196,9 @@ Flow Execution::execute(const ForLoop& s) {
 }
 
 // The variable is stepped in single precision, so the number of passes is
-// that of a single-precision loop (0 to 6.28 by 0.01: 628 passes).
+// that of a single-precision loop (0 to 6.28 by 0.01: 628 passes). A step
+// beyond the single range stops the program: going on with machine infinity
+// would loop for ever below a limit near the top of the range.
 Flow Execution::execute(const NextLoop& s) {
   int index = findLoop(s.variable);
   if (index < 0) return fail(ErrorCode::NextWithoutFor);
@@ -205,8 +214,8 @@ Flow Execution::execute(const NextLoop& s) {
 }
 
 Flow Execution::execute(const IfThen& s) {
-  Number condition = 0;
-  if (!value(s.condition, condition)) return Flow::Fail;
+  const Number condition = value(s.condition);
+  if (failed()) return Flow::Fail;
   return condition != 0 ? Flow::Next : jumpTo(s.elseTarget);
 }
 
@@ -265,46 +274,52 @@ bool Execution::printText(int file, std::string_view text) {
   return true;
 }
 
-bool Execution::printLineEnd(int file) {
-  if (file < 0) return printText(file, "\n");
-  if (auto fault = files_.lineEnd(file)) {
-    session_.fault = fault;
-    return false;
-  }
-  return true;
-}
-
 // Numbers are printed with a blank after them; ',' moves to the next zone of
-// 14 columns; a line ends unless the last item is ',' or ';'.
+// 14 columns; a line ends unless the last item is ',' or ';'. A file gets the
+// line in one piece (also the part before an error); the screen gets each
+// item at once, so that a warning shows between the items, as in GW-BASIC.
 Flow Execution::execute(const PrintLine& s) {
   int file = -1;
   if (s.file >= 0) {
     if (!integerValue(s.file, file)) return Flow::Fail;
     if (auto fault = files_.checkWritable(file)) return fail(fault);
   }
+  line_.clear();
+  const int startColumn = printColumn(file);
+  auto put = [&](std::string_view text) {
+    if (file < 0) return printText(file, text);
+    line_ += text;
+    return true;
+  };
+  auto column = [&] { return file < 0 ? screenColumn_ : startColumn + static_cast<int>(line_.size()); };
+  auto finish = [&](Flow flow) {
+    if (file >= 0 && !line_.empty() && !printText(file, line_)) return Flow::Fail;
+    return flow;
+  };
   for (const PrintItem& item : s.items) {
     bool ok = true;
     switch (item.kind) {
       case PrintItem::Kind::Value: {
         float number = 0;
-        if (!singleValue(item.index, number)) return Flow::Fail;
-        ok = printText(file, formatNumber(number) + " ");
+        if (!singleValue(item.index, number)) return finish(Flow::Fail);
+        char text[MaxNumberText + 1];
+        const std::size_t length = formatNumber(number, text);
+        text[length] = ' ';
+        ok = put(std::string_view(text, length + 1));
         break;
       }
-      case PrintItem::Kind::Text: ok = printText(file, program_.strings[static_cast<std::size_t>(item.index)]); break;
-      case PrintItem::Kind::Comma: {
-        int column = printColumn(file);
-        ok = printText(file, std::string(static_cast<std::size_t>(PrintZone - column % PrintZone), ' '));
+      case PrintItem::Kind::Text: ok = put(program_.strings[static_cast<std::size_t>(item.index)]); break;
+      case PrintItem::Kind::Comma:
+        ok = put(std::string(static_cast<std::size_t>(PrintZone - column() % PrintZone), ' '));
         break;
-      }
       case PrintItem::Kind::Semicolon: break;
     }
     if (!ok) return Flow::Fail;
   }
   bool keepsLine =
       !s.items.empty() && s.items.back().kind != PrintItem::Kind::Value && s.items.back().kind != PrintItem::Kind::Text;
-  if (!keepsLine && !printLineEnd(file)) return Flow::Fail;
-  return Flow::Next;
+  if (!keepsLine) put(file < 0 ? "\n" : "\r\n");
+  return finish(Flow::Next);
 }
 
 Flow Execution::execute(const InputFile& s) {
@@ -313,7 +328,7 @@ Flow Execution::execute(const InputFile& s) {
   for (int variable : s.variables) {
     double v = 0;
     if (auto fault = files_.readNumber(file, v)) return fail(fault);
-    if (!store(variable, v)) return Flow::Fail;
+    store(variable, v);
   }
   return Flow::Next;
 }

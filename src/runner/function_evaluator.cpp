@@ -41,8 +41,9 @@ Expected<double> FunctionEvaluator::evaluate(std::string_view name, double x, Pr
   session.precision = precision;
   session.fault.reset();
   session.callDepth = 0;
-  Number argument = x, result = 0;
-  if (!callFunction(session, slot, &argument, 1, result)) {
+  const Number argument = x;
+  const Number result = callFunction(session, slot, &argument, 1);
+  if (session.fault) {
     const Fault& fault = *session.fault;
     return Error{fault.line, 0, errorMessage(fault.code, fault.detail)};
   }

@@ -1,5 +1,6 @@
 #include "runner/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -12,32 +13,57 @@ constexpr int MaxPlainDigits = 9;  // the most digits a float's shortest form ha
 
 }  // namespace
 
-std::string formatNumber(float value) {
-  std::string out(1, value < 0 ? '-' : ' ');
-  if (value == 0) return out + "0";  // also -0
-  char buffer[32];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
-  std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
-  // text is "d[.ddd]e±XX": the digits and the power of ten of the first one.
-  std::size_t e = text.find('e');
-  std::string digits(1, text[0]);
-  if (e > 1) digits += text.substr(2, e - 2);
-  int exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
-  const int count = static_cast<int>(digits.size());
+std::size_t formatNumber(float value, char* out) {
+  char* o = out;
+  *o++ = value < 0 ? '-' : ' ';
+  if (value == 0) {  // also -0
+    *o++ = '0';
+    return static_cast<std::size_t>(o - out);
+  }
+  // "d[.ddd]e±XX": the shortest digits and the power of ten of the first one.
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific);
+  const char* e = std::find(text, result.ptr, 'e');
+  char digits[16];
+  int count = 0;
+  for (const char* c = text; c != e; ++c)
+    if (*c != '.') digits[count++] = *c;
+  int exponent = 0;
+  std::from_chars(e + (e[1] == '+' ? 2 : 1), result.ptr, exponent);
+  auto put = [&o](const char* from, int n) { o = std::copy(from, from + n, o); };
   const int integerDigits = exponent + 1;  // digits before the point in plain notation
   const int plainDigits = integerDigits > 0 ? std::max(integerDigits, count) : count - integerDigits;
   if (plainDigits <= MaxPlainDigits) {
-    if (integerDigits <= 0) return out + "." + std::string(static_cast<std::size_t>(-integerDigits), '0') + digits;
-    if (integerDigits >= count) return out + digits + std::string(static_cast<std::size_t>(integerDigits - count), '0');
-    return out + digits.substr(0, static_cast<std::size_t>(integerDigits)) + "." +
-           digits.substr(static_cast<std::size_t>(integerDigits));
+    if (integerDigits <= 0) {
+      *o++ = '.';
+      o = std::fill_n(o, -integerDigits, '0');
+      put(digits, count);
+    } else if (integerDigits >= count) {
+      put(digits, count);
+      o = std::fill_n(o, integerDigits - count, '0');
+    } else {
+      put(digits, integerDigits);
+      *o++ = '.';
+      put(digits + integerDigits, count - integerDigits);
+    }
+    return static_cast<std::size_t>(o - out);
   }
-  out += digits.substr(0, 1);
-  if (count > 1) out += "." + digits.substr(1);
-  out += exponent < 0 ? "E-" : "E+";
-  std::string power = std::to_string(std::abs(exponent));
-  if (power.size() < 2) power.insert(0, "0");
-  return out + power;
+  *o++ = digits[0];
+  if (count > 1) {
+    *o++ = '.';
+    put(digits + 1, count - 1);
+  }
+  *o++ = 'E';
+  *o++ = exponent < 0 ? '-' : '+';
+  const int power = std::abs(exponent);
+  if (power < 10) *o++ = '0';
+  o = std::to_chars(o, out + MaxNumberText, power).ptr;
+  return static_cast<std::size_t>(o - out);
+}
+
+std::string formatNumber(float value) {
+  char text[MaxNumberText];
+  return std::string(text, formatNumber(value, text));
 }
 
 double readLeadingNumber(std::string_view text) {

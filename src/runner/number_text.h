@@ -1,5 +1,6 @@
 #pragma once
 // Numbers as BASIC prints and reads them.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,11 @@ namespace stabcrit::runner {
 // " 16777216", " 1E+10", " 1.5E-12". Plain notation is used while it needs at
 // most 9 digits, the exponent form otherwise.
 std::string formatNumber(float value);
+
+// The same into out, which has room for MaxNumberText characters; returns the
+// number of characters written.
+inline constexpr std::size_t MaxNumberText = 16;
+std::size_t formatNumber(float value, char* out);
 
 // The leading numeric part of text, as VAL reads it: blanks, a sign, digits
 // with a point, an exponent with E or D. Text without one reads as 0.

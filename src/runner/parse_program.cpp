@@ -1,9 +1,10 @@
 // A whole program text: its lines in number order, parsed one by one, then
-// linked (jump targets, FOR/NEXT pairs).
+// linked (jump targets, FOR/NEXT pairs, native forms of the special functions).
 #include <algorithm>
 #include <map>
 #include <string>
 
+#include "runner/native_functions.h"
 #include "runner/parser.h"
 #include "runner/runner.h"
 
@@ -115,6 +116,7 @@ Expected<Program> parseProgram(std::string_view text) {
   }
   resolveJumps(program);
   pairLoops(program);
+  attachNativeForms(program);
   return program;
 }
 

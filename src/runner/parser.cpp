@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
+
+#include "runner/accumulator_code.h"
+#include "runner/arithmetic.h"
 
 namespace stabcrit::runner {
 namespace {
@@ -30,8 +34,65 @@ Builtin builtinOf(Keyword keyword) {
     case Keyword::Abs: return Builtin::Abs;
     case Keyword::Int: return Builtin::Int;
     case Keyword::Fix: return Builtin::Fix;
+    case Keyword::Cint: return Builtin::Cint;
+    case Keyword::Csng: return Builtin::Csng;
+    case Keyword::Cdbl: return Builtin::Cdbl;
     default: return Builtin::Sgn;
   }
+}
+
+// Whether GW-BASIC computes the value of an operation in double precision:
+// arithmetic on a double operand, ABS, INT and FIX of one, CDBL. Powers and the
+// other functions are single precision, the integer and logical operators and
+// relations integers, variables and FN results single.
+bool isDoublePrecision(const Instruction& in, bool leftDouble, bool rightDouble) {
+  switch (in.op) {
+    case Op::Negate: return leftDouble;
+    case Op::Add:
+    case Op::Subtract:
+    case Op::Multiply:
+    case Op::Divide: return leftDouble || rightDouble;
+    case Op::Builtin:
+      switch (static_cast<Builtin>(in.index)) {
+        case Builtin::Abs:
+        case Builtin::Int:
+        case Builtin::Fix: return leftDouble;
+        case Builtin::Cdbl: return true;
+        default: return false;
+      }
+    default: return false;
+  }
+}
+
+// The value of an operation on constants, as the program would compute it;
+// false when it would warn or stop, so that it does so when it runs.
+bool foldConstant(const Instruction& in, long double a, long double b, long double& r) {
+  Outcome outcome = Outcome::IllegalFunctionCall;
+  switch (in.op) {
+    case Op::Negate: r = -a; return true;
+    case Op::Add: outcome = add(a, b, in.doublePrecision, r); break;
+    case Op::Subtract: outcome = subtract(a, b, in.doublePrecision, r); break;
+    case Op::Multiply: outcome = multiply(a, b, in.doublePrecision, r); break;
+    case Op::Divide: outcome = divide(a, b, in.doublePrecision, r); break;
+    case Op::Power: outcome = power(a, b, in.doublePrecision, r); break;
+    case Op::IntegerDivide:
+    case Op::Modulo:
+    case Op::And:
+    case Op::Or:
+    case Op::Xor:
+    case Op::Eqv:
+    case Op::Imp: outcome = integerOperation(in.op, a, b, r); break;
+    case Op::Not: outcome = logicalNot(a, r); break;
+    case Op::Equal: r = truth(a == b); return true;
+    case Op::NotEqual: r = truth(a != b); return true;
+    case Op::Less: r = truth(a < b); return true;
+    case Op::Greater: r = truth(a > b); return true;
+    case Op::LessEqual: r = truth(a <= b); return true;
+    case Op::GreaterEqual: r = truth(a >= b); return true;
+    case Op::Builtin: outcome = builtin(static_cast<Builtin>(in.index), a, r); break;
+    default: return false;
+  }
+  return outcome == Outcome::Ok;
 }
 
 }  // namespace
@@ -78,10 +139,11 @@ int Parser::popOperand() {
 }
 
 // Appends the instruction unless the expression already computes the same
-// value, and leaves its value as the newest operand.
-void Parser::emit(Op op, std::int32_t index, std::uint8_t count, double value) {
+// value, and leaves its value as the newest operand. An operation on constants
+// becomes the constant it computes.
+void Parser::emit(Op op, std::int32_t index, std::uint8_t count, long double value, bool doublePrecision) {
   Expression& e = program_.expressions[static_cast<std::size_t>(code_)];
-  Instruction in{op, count, index, 0, 0, value};
+  Instruction in{op, count, doublePrecision, index, 0, 0, value};
   std::vector<std::int32_t> arguments;
   switch (op) {
     case Op::Constant:
@@ -100,9 +162,23 @@ void Parser::emit(Op op, std::int32_t index, std::uint8_t count, double value) {
       in.left = popOperand();
       break;
   }
+  if (op != Op::Constant && op != Op::Variable && op != Op::Parameter && op != Op::CallFunction && !tooComplex_) {
+    const Instruction& left = e.code[static_cast<std::size_t>(in.left)];
+    const Instruction& right = e.code[static_cast<std::size_t>(in.right)];
+    in.doublePrecision = isDoublePrecision(in, left.doublePrecision, right.doublePrecision);
+    const bool binary = op != Op::Negate && op != Op::Not && op != Op::Builtin && op != Op::EndOfFile;
+    long double folded = 0;
+    if (left.op == Op::Constant && (!binary || right.op == Op::Constant) &&
+        foldConstant(in, left.value, right.value, folded)) {
+      in = Instruction{Op::Constant, 0, in.doublePrecision, 0, 0, 0, folded};
+    }
+  }
+  // The key of a value: the instruction's fields (the 10 bytes of an
+  // extended constant, not its padding) and the call's arguments.
   std::string key(reinterpret_cast<const char*>(&in.op), 1);
   auto add = [&key](const auto& field) { key.append(reinterpret_cast<const char*>(&field), sizeof field); };
-  add(in.count), add(in.index), add(in.left), add(in.right), add(in.value);
+  add(in.count), add(in.doublePrecision), add(in.index), add(in.left), add(in.right);
+  key.append(reinterpret_cast<const char*>(&in.value), 10);
   for (std::int32_t a : arguments) add(a);
   if (auto it = values_.find(key); it != values_.end()) {
     operands_.push_back(it->second);
@@ -113,7 +189,7 @@ void Parser::emit(Op op, std::int32_t index, std::uint8_t count, double value) {
     operands_.push_back(0);
     return;
   }
-  if (op == Op::CallFunction) {
+  if (in.op == Op::CallFunction) {
     in.left = static_cast<std::int32_t>(e.arguments.size());
     e.arguments.insert(e.arguments.end(), arguments.begin(), arguments.end());
   }
@@ -471,45 +547,46 @@ bool Parser::parseColor() {
 
 // ---------------------------------------------------------------------------
 // Expressions, lowest precedence first:
-// OR, AND, NOT, relations, + -, MOD, \, * /, unary minus, ^
+// IMP, EQV, XOR, OR, AND, NOT, relations, + -, MOD, \, * /, unary minus, ^
 
-// expression := or
+// expression := imp
 bool Parser::parseExpression(int& expression) {
   const int column = scanner_->column();
   expression = beginExpression();
-  if (!parseOr()) return false;
+  if (!parseImp()) return false;
   if (tooComplex_) return fail(ErrorCode::ExpressionTooComplex, column);
-  program_.expressions[static_cast<std::size_t>(expression)].result = popOperand();
+  Expression& e = program_.expressions[static_cast<std::size_t>(expression)];
+  e.result = popOperand();
+  compileSteps(e);
   return true;
 }
 
-// or := and { OR and }
-bool Parser::parseOr() {
-  if (!parseAnd()) return false;
-  while (accept(Keyword::Or)) {
-    if (!parseAnd()) return false;
-    emit(Op::Or);
+// imp := eqv { IMP eqv }      and so on down to AND, each left to right
+bool Parser::parseLogical(int level) {
+  static constexpr Keyword Operators[] = {Keyword::Imp, Keyword::Eqv, Keyword::Xor, Keyword::Or, Keyword::And};
+  static constexpr Op Operations[] = {Op::Imp, Op::Eqv, Op::Xor, Op::Or, Op::And};
+  constexpr int Levels = static_cast<int>(std::size(Operators));
+  auto operand = [&] { return level + 1 < Levels ? parseLogical(level + 1) : parseRelation(); };
+  if (!operand()) return false;
+  while (accept(Operators[level])) {
+    if (!operand()) return false;
+    emit(Operations[level]);
   }
   return true;
 }
 
-// and := not { AND not }
-bool Parser::parseAnd() {
-  if (!parseNot()) return false;
-  while (accept(Keyword::And)) {
-    if (!parseNot()) return false;
-    emit(Op::And);
-  }
-  return true;
-}
+bool Parser::parseImp() { return parseLogical(0); }
 
-// not := { NOT } relation
+// not := NOT relation
+// NOT stands wherever an operand may ("1+NOT 0", "2^NOT X"): its operand runs
+// over everything that binds tighter than NOT, so 1+NOT 0+1 is 1+NOT(0+1) and
+// NOT X=1 is NOT(X=1), and AND or a lower operator ends it.
 bool Parser::parseNot() {
-  int count = 0;
-  while (accept(Keyword::Not)) ++count;
-  if (!parseRelation()) return false;
-  for (int i = 0; i < count; ++i) emit(Op::Not);
-  return true;
+  if (++nesting_ > MaxNesting) return failHere(ErrorCode::ExpressionTooComplex);
+  const bool ok = parseRelation();
+  --nesting_;
+  if (ok) emit(Op::Not);
+  return ok;
 }
 
 // relation := additive { ( '=' | '<>' | '<' | '>' | '<=' | '>=' ) additive }
@@ -578,13 +655,18 @@ bool Parser::parseTerm() {
   }
 }
 
-// negation := { '-' | '+' } power          (so -2^2 is -(2^2))
-bool Parser::parseNegation() {
+// The signs before an operand; true when they make it negative.
+bool Parser::acceptSigns() {
   bool negative = false;
   for (;;) {
     if (accept("-")) negative = !negative;
-    else if (!accept("+")) break;
+    else if (!accept("+")) return negative;
   }
+}
+
+// negation := { '-' | '+' } power          (so -2^2 is -(2^2))
+bool Parser::parseNegation() {
+  const bool negative = acceptSigns();
   if (!parsePower()) return false;
   if (negative) emit(Op::Negate);
   return true;
@@ -600,16 +682,18 @@ bool Parser::parsePower() {
   return true;
 }
 
-// exponent := { '-' | '+' } primary         (2^-1 is 0.5)
+// exponent := primary | ( '-' | '+' ) { '-' | '+' } power
+// A sign after ^ takes the rest of the power chain, as in GW-BASIC:
+// 2^-1^2 is 2^-(1^2), .5, and 2^-2^3 is 2^-(2^3).
 bool Parser::parseExponent() {
-  bool negative = false;
-  for (;;) {
-    if (accept("-")) negative = !negative;
-    else if (!accept("+")) break;
-  }
-  if (!parsePrimary()) return false;
-  if (negative) emit(Op::Negate);
-  return true;
+  const Token& t = scanner_->peek();
+  if (!isSymbol(t, "-") && !isSymbol(t, "+")) return parsePrimary();
+  if (++nesting_ > MaxNesting) return failHere(ErrorCode::ExpressionTooComplex);
+  const bool negative = acceptSigns();
+  const bool ok = parsePower();
+  --nesting_;
+  if (ok && negative) emit(Op::Negate);
+  return ok;
 }
 
 // primary := number | variable | function-call | builtin '(' expression ')'
@@ -620,7 +704,8 @@ bool Parser::parsePrimary() {
   switch (t.kind) {
     case TokenKind::Number: {
       if (t.overflow) return fail(ErrorCode::Overflow, column);
-      emit(Op::Constant, 0, 0, scanner_->next().value);
+      const Token number = scanner_->next();
+      emit(Op::Constant, 0, 0, number.value, number.doublePrecision);
       return true;
     }
     case TokenKind::Identifier: {
@@ -645,6 +730,10 @@ bool Parser::parsePrimary() {
         if (!takeVariableName(rest)) return false;
         return parseFunctionCall("FN" + rest, column);
       }
+      if (t.keyword == Keyword::Not) {
+        scanner_->next();
+        return parseNot();
+      }
       if (isKeywordFunction(t.keyword)) return parseBuiltinCall(scanner_->next().keyword);
       return failHere();
     case TokenKind::Symbol:
@@ -659,7 +748,7 @@ bool Parser::parseParenthesized() {
   if (nesting_ >= MaxNesting) return failHere(ErrorCode::ExpressionTooComplex);
   if (!expect("(")) return false;
   ++nesting_;
-  bool ok = parseOr() && expect(")");
+  bool ok = parseImp() && expect(")");
   --nesting_;
   return ok;
 }
@@ -669,7 +758,7 @@ bool Parser::parseBuiltinCall(Keyword keyword) {
   if (keyword == Keyword::Eof) {
     if (!expect("(")) return false;
     accept("#");
-    if (!parseOr() || !expect(")")) return false;
+    if (!parseImp() || !expect(")")) return false;
     emit(Op::EndOfFile);
     return true;
   }
@@ -687,7 +776,7 @@ bool Parser::parseFunctionCall(std::string name, int column) {
     scanner_->next();
     ++nesting_;
     do {
-      if (!parseOr()) return false;
+      if (!parseImp()) return false;
       ++count;
     } while (accept(","));
     --nesting_;

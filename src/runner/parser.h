@@ -52,14 +52,15 @@ class Parser {
   bool parseFileNumber(int& expression, bool hashRequired);
 
   bool parseExpression(int& expression);
-  bool parseOr();
-  bool parseAnd();
+  bool parseImp();
+  bool parseLogical(int level);
   bool parseNot();
   bool parseRelation();
   bool parseAdditive();
   bool parseModulo();
   bool parseIntegerDivision();
   bool parseTerm();
+  bool acceptSigns();
   bool parseNegation();
   bool parsePower();
   bool parseExponent();
@@ -78,7 +79,7 @@ class Parser {
   bool failHere(ErrorCode code = ErrorCode::SyntaxError);
   bool takeVariableName(std::string& name);
 
-  void emit(Op op, std::int32_t index = 0, std::uint8_t count = 0, double value = 0);
+  void emit(Op op, std::int32_t index = 0, std::uint8_t count = 0, long double value = 0, bool doublePrecision = false);
   int popOperand();
   int beginExpression();
   int variableSlot(const std::string& name);

@@ -6,15 +6,26 @@
 // remark: a user's function must not bring statements along), FOR/NEXT/STEP,
 // IF..THEN..ELSE, GOTO, GOSUB/RETURN, OPEN "name" FOR OUTPUT|INPUT|APPEND AS #n, PRINT and
 // PRINT #n with ';' and ',', INPUT #n, CLOSE, END, SYSTEM, REM and ', COLOR, CLS;
-// the functions SIN COS TAN ATN EXP LOG SQR ABS INT FIX SGN EOF; the operators
-// ^ * / \ MOD + -, relations giving -1 or 0, NOT AND OR. Character 26 ends the
-// text. Variables, FOR variables, DEF FN parameters and results are single
+// the functions SIN COS TAN ATN EXP LOG SQR ABS INT FIX SGN CINT CSNG CDBL EOF;
+// the operators ^ * / \ MOD + -, relations giving -1 or 0, NOT AND OR XOR EQV
+// IMP, with GW-BASIC's precedence (NOT also after an operator, a sign after ^
+// taking the rest of the power chain: 2^-1^2 is .5); numbers in decimal and as
+// &H, &O and & (octal) 16-bit integers. Character 26 ends the text.
+// Variables, FOR variables, DEF FN parameters and results are single
 // precision; numeric literals are double; expressions are evaluated in
 // extended precision (long double, the transcendental functions from the
 // double library, values limited to the double range), as the system does its
 // own arithmetic: an argument such as 1.53*X then rounds to the same single as
-// in the system's built-in evaluation. Division by zero and overflow stop the
-// program with an error (GW-BASIC would go on with its largest number).
+// in the system's built-in evaluation.
+//
+// Division by zero (/, \, MOD, 0 to a negative power) and an overflow (of the
+// double range in an expression, of the single range where a value is stored,
+// passed to or returned from an FN, or printed) are warnings, as in GW-BASIC:
+// "Division by zero" or "Overflow" is printed on the screen and the program
+// goes on with machine infinity of the right sign, GW-BASIC's largest number
+// (1.701412E+38, or 1.701411834604692D+38 for a value GW-BASIC keeps in double
+// precision). Integer overflow (CINT(40000), -32768\-1, AND of 40000) and an
+// illegal function call stop the program with an error.
 //
 // Usage:
 //   auto program = runner::parseProgram(text);
@@ -85,6 +96,9 @@ class Console {
   // foreground 0-31 (16-31 blink), background and border 0-15.
   virtual void color(std::optional<int> foreground, std::optional<int> background, std::optional<int> border) = 0;
   virtual void clear() = 0;
+  // Called every few thousand statements while the program runs, so that a
+  // console that holds output back can show what it holds.
+  virtual void heartbeat() {}
 };
 
 struct Environment {
@@ -93,6 +107,9 @@ struct Environment {
   std::filesystem::path directory = ".";
   Console* console = nullptr;   // null: screen output is dropped
   std::uint64_t stepLimit = 0;  // the most statements to execute; 0: no limit
+  // The special functions of bucl2.bas run as machine code (see
+  // native_functions.h); false interprets them, with the same results.
+  bool nativeForms = true;
 };
 
 // Runs the program from its first line to END, SYSTEM or its last line. Files
@@ -123,7 +140,8 @@ enum class Precision {
 
 // Evaluates the DEF FN functions of a parsed program without running it, as if
 // every DEF statement had been executed (the last one of a name wins).
-// Variables the bodies use read 0. The program must outlive the evaluator.
+// Variables the bodies use read 0. Warnings are not shown: a division by zero
+// gives machine infinity, as in a run. The program must outlive the evaluator.
 class FunctionEvaluator {
  public:
   explicit FunctionEvaluator(const Program& program);

@@ -14,17 +14,19 @@ struct KeywordName {
   Keyword keyword;
 };
 
-constexpr std::array<KeywordName, 40> Keywords{{
+constexpr std::array<KeywordName, 46> Keywords{{
     {"LET", Keyword::Let},       {"DEF", Keyword::Def},       {"FN", Keyword::Fn},         {"FOR", Keyword::For},
     {"TO", Keyword::To},         {"STEP", Keyword::Step},     {"NEXT", Keyword::Next},     {"IF", Keyword::If},
     {"THEN", Keyword::Then},     {"ELSE", Keyword::Else},     {"GOTO", Keyword::Goto},     {"GOSUB", Keyword::Gosub},
     {"RETURN", Keyword::Return}, {"OPEN", Keyword::Open},     {"OUTPUT", Keyword::Output}, {"INPUT", Keyword::Input},
     {"APPEND", Keyword::Append}, {"AS", Keyword::As},         {"PRINT", Keyword::Print},   {"CLOSE", Keyword::Close},
     {"END", Keyword::End},       {"SYSTEM", Keyword::System}, {"COLOR", Keyword::Color},   {"CLS", Keyword::Cls},
-    {"NOT", Keyword::Not},       {"AND", Keyword::And},       {"OR", Keyword::Or},         {"MOD", Keyword::Mod},
-    {"SIN", Keyword::Sin},       {"COS", Keyword::Cos},       {"TAN", Keyword::Tan},       {"ATN", Keyword::Atn},
-    {"EXP", Keyword::Exp},       {"LOG", Keyword::Log},       {"SQR", Keyword::Sqr},       {"ABS", Keyword::Abs},
-    {"INT", Keyword::Int},       {"FIX", Keyword::Fix},       {"SGN", Keyword::Sgn},       {"EOF", Keyword::Eof},
+    {"NOT", Keyword::Not},       {"AND", Keyword::And},       {"OR", Keyword::Or},         {"XOR", Keyword::Xor},
+    {"EQV", Keyword::Eqv},       {"IMP", Keyword::Imp},       {"MOD", Keyword::Mod},       {"SIN", Keyword::Sin},
+    {"COS", Keyword::Cos},       {"TAN", Keyword::Tan},       {"ATN", Keyword::Atn},       {"EXP", Keyword::Exp},
+    {"LOG", Keyword::Log},       {"SQR", Keyword::Sqr},       {"ABS", Keyword::Abs},       {"INT", Keyword::Int},
+    {"FIX", Keyword::Fix},       {"SGN", Keyword::Sgn},       {"CINT", Keyword::Cint},     {"CSNG", Keyword::Csng},
+    {"CDBL", Keyword::Cdbl},     {"EOF", Keyword::Eof},
 }};
 
 // Keywords that GW-BASIC programs often write glued to a line number or a
@@ -41,6 +43,21 @@ bool isLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0;
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
+// The digits of a mantissa such as "0.00123" without its leading zeros.
+int significantDigits(std::string_view mantissa) {
+  int digits = 0;
+  for (char c : mantissa)
+    if (isDigit(c) && (digits > 0 || c != '0')) ++digits;
+  return digits;
+}
+
+// The value of a digit in base radix (16 or 8), or -1.
+int digitValue(char c, int radix) {
+  const char u = upper(c);
+  const int value = isDigit(u) ? u - '0' : (u >= 'A' && u <= 'F') ? u - 'A' + 10 : -1;
+  return value < radix ? value : -1;
+}
+
 }  // namespace
 
 bool isKeywordFunction(Keyword keyword) {
@@ -56,6 +73,9 @@ bool isKeywordFunction(Keyword keyword) {
     case Keyword::Int:
     case Keyword::Fix:
     case Keyword::Sgn:
+    case Keyword::Cint:
+    case Keyword::Csng:
+    case Keyword::Cdbl:
     case Keyword::Eof: return true;
     default: return false;
   }
@@ -91,6 +111,7 @@ Token Scanner::scan() {
   if (isLetter(c)) result = scanWord();
   else if (isDigit(c) || (c == '.' && position_ + 1 < text_.size() && isDigit(text_[position_ + 1])))
     result = scanNumber();
+  else if (c == '&') result = scanRadixNumber();
   else if (c == '"') result = scanString();
   else if (c == '\'') {
     result.kind = TokenKind::Remark;
@@ -149,6 +170,8 @@ Token Scanner::scanNumber() {
     ++position_;
     skipDigits();
   }
+  const std::size_t mantissaEnd = position_;
+  bool doubleExponent = false;
   std::string number(text_.substr(start, position_ - start));
   if (position_ < text_.size() && (upper(text_[position_]) == 'E' || upper(text_[position_]) == 'D')) {
     std::size_t exponent = position_ + 1;
@@ -156,15 +179,20 @@ Token Scanner::scanNumber() {
     // Without exponent digits the letter is not part of the number.
     if (exponent < text_.size() && isDigit(text_[exponent])) {
       const std::size_t mark = position_;
+      doubleExponent = upper(text_[mark]) == 'D';
       position_ = exponent;
       skipDigits();
       number += 'e';
       number += text_.substr(mark + 1, position_ - mark - 1);
     }
   }
-  if (position_ < text_.size() && (text_[position_] == '!' || text_[position_] == '#')) ++position_;
   Token token;
   token.kind = TokenKind::Number;
+  token.doublePrecision = doubleExponent || significantDigits(text_.substr(start, mantissaEnd - start)) > 7;
+  if (position_ < text_.size() && (text_[position_] == '!' || text_[position_] == '#')) {
+    token.doublePrecision = text_[position_] == '#';
+    ++position_;
+  }
   auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), token.value);
   (void)end;
   if (ec == std::errc::result_out_of_range) {
@@ -172,6 +200,29 @@ Token Scanner::scanNumber() {
     token.overflow = number.find("e-") == std::string::npos;
     token.value = 0;
   }
+  return token;
+}
+
+// radix-number := '&' ( 'H' hex-digits | 'O' octal-digits | octal-digits )
+// A 16-bit value: &H8000 to &HFFFF are the negative integers. With no digits
+// the value is 0, as GW-BASIC reads "&H" alone; a digit that does not belong
+// to the base starts the next token.
+Token Scanner::scanRadixNumber() {
+  ++position_;
+  int radix = 8;
+  if (position_ < text_.size() && (upper(text_[position_]) == 'H' || upper(text_[position_]) == 'O')) {
+    radix = upper(text_[position_]) == 'H' ? 16 : 8;
+    ++position_;
+  }
+  Token token;
+  token.kind = TokenKind::Number;
+  long value = 0;
+  for (int digit; position_ < text_.size() && (digit = digitValue(text_[position_], radix)) >= 0; ++position_) {
+    value = value * radix + digit;
+    if (value > 0xFFFF) token.overflow = true;
+    value &= 0xFFFFF;  // enough to tell an overflow, small enough not to wrap
+  }
+  token.value = token.overflow ? 0 : static_cast<double>(value > 0x7FFF ? value - 0x10000 : value);
   return token;
 }
 

@@ -6,6 +6,8 @@
 // ("total", "stp"); the few compact GW-BASIC forms "GOTO100", "THEN20",
 // "TO10" and "DEFFNA" are split. A word starting with FN names a user function
 // ("fnu1" is FNU1). A word starting with REM, and an apostrophe, end the line.
+// Numbers are decimal (1.5, 2E10, 1D-3, 7#, 7!) or 16-bit integers in hex
+// (&HFFFF is -1), octal (&O17, &17).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -40,6 +42,9 @@ enum class Keyword : std::uint8_t {
   Not,
   And,
   Or,
+  Xor,
+  Eqv,
+  Imp,
   Mod,
   Sin,
   Cos,
@@ -52,6 +57,9 @@ enum class Keyword : std::uint8_t {
   Int,
   Fix,
   Sgn,
+  Cint,
+  Csng,
+  Cdbl,
   Eof,
 };
 
@@ -73,7 +81,11 @@ struct Token {
   double value = 0;
   std::string text;
   int column = 0;         // 1-based, counted from the start of the scanned text plus the base offset
-  bool overflow = false;  // a number literal beyond the double range
+  bool overflow = false;  // a number literal beyond its range (double, or 16 bits for &H and &O)
+  // A number GW-BASIC keeps in double precision: more than 7 significant
+  // digits, a D exponent or a # suffix. It decides which largest number
+  // stands in for a result that overflows or divides by zero.
+  bool doublePrecision = false;
 };
 
 class Scanner {
@@ -90,6 +102,7 @@ class Scanner {
   Token scan();
   Token scanWord();
   Token scanNumber();
+  Token scanRadixNumber();
   Token scanString();
   Token scanSymbol();
   void skipBlanks();

@@ -65,10 +65,18 @@ TEST_F(KestrolTool, FindsTheProgramByItsDosName) {
 }
 
 TEST_F(KestrolTool, ReportsAProgramErrorAndExitsWithOne) {
-  write("work.bas", "10 PRINT \"partial\";\n21 X=1/0\n");
+  write("work.bas", "10 PRINT \"partial\";\n21 X=SQR(-1)\n");
   EXPECT_EQ(kestrol("work.bas"), 1);
   EXPECT_EQ(output(), "partial\n");
-  EXPECT_EQ(errors(), "Division by zero in 21\n");
+  EXPECT_EQ(errors(), "Illegal function call in 21\n");
+}
+
+TEST_F(KestrolTool, ShowsAWarningAndGoesOn) {
+  write("work.bas", "10 OPEN \"data.\" FOR OUTPUT AS #1: PRINT #1, 1/0: CLOSE\n20 PRINT 2\n");
+  EXPECT_EQ(kestrol("work.bas"), 0);
+  EXPECT_EQ(output(), "Division by zero\n 2 \n");
+  EXPECT_EQ(fileBytes(directory_ / "data"), " 1.7014117E+38 \r\n");
+  EXPECT_EQ(errors(), "");
 }
 
 TEST_F(KestrolTool, ReportsASyntaxErrorBeforeRunning) {
@@ -114,7 +122,7 @@ TEST_F(KestrolTool, ColorAndClsBecomeTerminalSequencesAndTextBecomesUtf8) {
 // a signal that ends it there puts the terminal's modes back first and ends
 // it by that signal.
 TEST_F(KestrolTool, ASignalDuringTheKeyWaitGivesTheTerminalBack) {
-  write("work.bas", "21 X=1/0\n");
+  write("work.bas", "21 X=SQR(-1)\n");
   for (int number : {SIGUSR1, SIGQUIT, SIGTERM, SIGHUP, SIGINT, SIGALRM, SIGSEGV, SIGXCPU}) {
     const std::string name = sigabbrev_np(number);
     int master = -1;
@@ -133,7 +141,7 @@ TEST_F(KestrolTool, ASignalDuringTheKeyWaitGivesTheTerminalBack) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     auto waiting = [&] {
       return ::tcgetattr(master, &modes) == 0 && (modes.c_lflag & (ICANON | ECHO)) == 0 &&
-             shown.find("Division by zero in 21") != std::string::npos;
+             shown.find("Illegal function call in 21") != std::string::npos;
     };
     while (!waiting() && std::chrono::steady_clock::now() < limit) {
       pollfd fd{master, POLLIN, 0};

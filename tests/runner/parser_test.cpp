@@ -32,6 +32,17 @@ TEST(ParseProgram, ReportsTheLineAndColumnOfWhatIsWrong) {
       {"10 X=Y$\n", "Syntax error in 10", 7},
       {"10 PRINT 1\n  20   X=2*\n", "Syntax error in 20", 12},
       {"10 X=" + std::string(200, '(') + "1" + std::string(200, ')') + "\n", "Expression too complex in 10", 66},
+      {"10 X=&H10000\n", "Overflow in 10", 6},
+      {"10 X=&O200000\n", "Overflow in 10", 6},
+      {"10 X=2^" + std::string(100, '-') + "2^-" + std::string(70, '(') + "\n", "Expression too complex in 10", 169},
+      {"10 X=" +
+           [] {
+             std::string nots;
+             for (int i = 0; i < 70; ++i) nots += "NOT ";
+             return nots;
+           }() +
+           "1\n",
+       "Expression too complex in 10", 250},
   };
   for (const auto& c : cases) {
     auto program = parseProgram(c.text);
@@ -96,6 +107,39 @@ TEST(CheckExpression, AcceptsTheNineFunctionsAndPointsAtWhatIsWrong) {
   }
 }
 
+struct StopCase {
+  std::string program;
+  std::string error;  // formatted
+};
+
+// GW-BASIC goes on after a division by zero or a floating overflow, but not
+// after these: integers beyond 16 bits and arguments a function does not take.
+TEST(Run, IntegerOverflowAndIllegalFunctionCallsStopTheProgram) {
+  const std::vector<StopCase> cases{
+      {"10 PRINT CINT(40000)", "Overflow in 10"},
+      {"10 PRINT CINT(32767.5)", "Overflow in 10"},
+      {"10 PRINT CINT(-32768.5)", "Overflow in 10"},
+      {"10 PRINT -32768\\-1", "Overflow in 10"},
+      {"10 PRINT 40000 AND 1", "Overflow in 10"},
+      {"10 PRINT 1 OR -32769", "Overflow in 10"},
+      {"10 PRINT 1 XOR 1E10", "Overflow in 10"},
+      {"10 PRINT NOT 32768", "Overflow in 10"},
+      {"10 PRINT 40000 \\ 0", "Overflow in 10"},
+      {"10 PRINT 40000 MOD 3", "Overflow in 10"},
+      {"10 PRINT (-8)^(1/3)", "Illegal function call in 10"},
+      {"10 PRINT LOG(0)", "Illegal function call in 10"},
+      {"10 PRINT 1/0: X=SQR(-4)", "Illegal function call in 10"},
+  };
+  for (const StopCase& c : cases) {
+    auto program = parseProgram(c.program + "\n20 PRINT \"after\"\n");
+    ASSERT_TRUE(program.ok()) << c.program << ": " << formatError(program.error());
+    Environment environment;
+    auto error = run(*program, environment);
+    ASSERT_TRUE(error.has_value()) << c.program;
+    EXPECT_EQ(formatError(*error), c.error) << c.program;
+  }
+}
+
 TEST(FunctionEvaluator, SinglePrecisionRoundsArgumentsAndResultsLikeTheProgram) {
   auto program = parseProgram("10 DEF FNI(X)=X\n20 DEF FNT(X)=FNI(X/3)*3\n");
   ASSERT_TRUE(program.ok());
@@ -108,7 +152,7 @@ TEST(FunctionEvaluator, SinglePrecisionRoundsArgumentsAndResultsLikeTheProgram) 
 }
 
 TEST(FunctionEvaluator, ReportsUnknownFunctionsAndErrorsWithTheLineOfTheirDefinition) {
-  auto program = parseProgram("5 DEF FNR(X)=1/X\n");
+  auto program = parseProgram("5 DEF FNR(X)=SQR(X)\n");
   ASSERT_TRUE(program.ok());
   FunctionEvaluator evaluator(*program);
   EXPECT_TRUE(evaluator.has("fnr"));
@@ -116,10 +160,20 @@ TEST(FunctionEvaluator, ReportsUnknownFunctionsAndErrorsWithTheLineOfTheirDefini
   auto unknown = evaluator.evaluate("FNX", 1);
   ASSERT_FALSE(unknown.ok());
   EXPECT_EQ(formatError(unknown.error()), "Undefined function FNX");
-  auto division = evaluator.evaluate("FNR", 0);
-  ASSERT_FALSE(division.ok());
-  EXPECT_EQ(formatError(division.error()), "Division by zero in 5");
-  EXPECT_EQ(*evaluator.evaluate("FNR", 4), 0.25);  // usable again after an error
+  auto illegal = evaluator.evaluate("FNR", -1);
+  ASSERT_FALSE(illegal.ok());
+  EXPECT_EQ(formatError(illegal.error()), "Illegal function call in 5");
+  EXPECT_EQ(*evaluator.evaluate("FNR", 4), 2);  // usable again after an error
+}
+
+TEST(FunctionEvaluator, GoesOnWithMachineInfinityWhereARunWarns) {
+  auto program = parseProgram("5 DEF FNR(X)=1/X\n6 DEF FNS(X)=X*1E30\n");
+  ASSERT_TRUE(program.ok());
+  FunctionEvaluator evaluator(*program);
+  EXPECT_EQ(*evaluator.evaluate("FNR", 0), 0x1.fffffep126);
+  EXPECT_EQ(*evaluator.evaluate("FNR", -0.0), 0x1.fffffep126);  // BASIC has no negative zero
+  EXPECT_EQ(*evaluator.evaluate("FNS", -1E30), -0x1.fffffep126);
+  EXPECT_EQ(*evaluator.evaluate("FNR", 4), 0.25);
 }
 
 TEST(FunctionEvaluator, UsesTheLastDefinitionOfAName) {

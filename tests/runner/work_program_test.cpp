@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -283,6 +284,110 @@ TEST_F(WorkProgramTest, FirstSampleFromZeroIsHugeForTheHelpPageExample) {
   ASSERT_EQ(samples.size(), 6u);
   // 1E10 * (1E10/18 + 1E10/54) - (1E10)^2/36
   EXPECT_FLOAT_EQ(samples[0], 1e20f * (1.0f / 18 + 1.0f / 54 - 1.0f / 36));
+}
+
+}  // namespace
+
+namespace {
+
+// The definition in force for name, as the last DEF of it.
+const FunctionDefinition* definitionOf(const Program& program, const std::string& name) {
+  const FunctionDefinition* found = nullptr;
+  for (const FunctionDefinition& d : program.definitions)
+    if (program.functionNames[static_cast<std::size_t>(d.function)] == name) found = &d;
+  return found;
+}
+
+const char* const NineFunctions[] = {"FNA", "FNB", "FNC", "FND", "FNU1", "FNU2", "FNU3", "FNY", "FNZ"};
+
+TEST_F(WorkProgramTest, TheNineFunctionsOfTheSearchLoopRunInMachineCode) {
+  auto program = parseProgram(workProgram({0, 1, 1}, "fna(X)+1"));
+  ASSERT_TRUE(program.ok());
+  for (const char* name : NineFunctions) {
+    const FunctionDefinition* d = definitionOf(*program, name);
+    ASSERT_NE(d, nullptr) << name;
+    EXPECT_NE(d->native, nullptr) << name << " is interpreted";
+  }
+  EXPECT_EQ(definitionOf(*program, "FNU")->native, nullptr);
+}
+
+// Every value the machine code gives is the body's, bit for bit, in both
+// precisions: at the guards, near the roots of the denominators, for huge
+// and tiny arguments (where the body overflows and warns, the machine code
+// hands over to it).
+TEST_F(WorkProgramTest, TheMachineCodeGivesWhatTheBodiesGive) {
+  auto program = parseProgram(workProgram({0, 1, 1}, "X"));
+  ASSERT_TRUE(program.ok());
+  Program interpreted = *program;
+  for (FunctionDefinition& d : interpreted.definitions) d.native = nullptr;
+  FunctionEvaluator native(*program), basic(interpreted);
+  std::vector<double> points{0,   1e-40, -1e-40, 1e-30, 4.4934094579, 7.7252518369, 3.14159265, 6.2831853, 1.5707963,
+                             1e6, -1e6,  1e20,   1e30,  3e38,         -3e38,        1e200,      -1e300};
+  for (double x = -20; x <= 20; x += 0.0137) points.push_back(x);
+  for (const char* name : NineFunctions) {
+    for (double x : points) {
+      for (Precision precision : {Precision::Single, Precision::Double}) {
+        auto a = native.evaluate(name, x, precision), b = basic.evaluate(name, x, precision);
+        ASSERT_EQ(a.ok(), b.ok()) << name << "(" << x << ")";
+        if (!a.ok()) {
+          EXPECT_EQ(a.error().message, b.error().message) << name << "(" << x << ")";
+          continue;
+        }
+        ASSERT_EQ(std::memcmp(&*a, &*b, sizeof(double)), 0) << name << "(" << x << "): " << *a << " vs " << *b;
+      }
+    }
+  }
+}
+
+TEST_F(WorkProgramTest, ARunWritesTheSameSamplesWithOrWithoutMachineCode) {
+  const std::string work = workProgram({0, 6.28f, 0.01f}, examples()[0].translated);
+  auto program = parseProgram(work);
+  ASSERT_TRUE(program.ok());
+  std::string data[2];
+  for (bool machineCode : {true, false}) {
+    Environment environment;
+    environment.directory = directory_;
+    environment.nativeForms = machineCode;
+    ASSERT_FALSE(run(*program, environment).has_value());
+    data[machineCode] = fileBytes(directory_ / "data");
+  }
+  EXPECT_EQ(std::count(data[0].begin(), data[0].end(), '\n'), 628);
+  EXPECT_EQ(data[0], data[1]);
+}
+
+struct FormCase {
+  const char* definition;
+  bool native;
+};
+
+// The machine code stands in for a body only where the body computes the
+// same thing in the same order: a parameter of another name is the same
+// body, a changed constant or operand order is not.
+TEST(NativeForms, StandInOnlyForTheSameComputation) {
+  const std::vector<FormCase> cases{
+      {"DEF "
+       "FNQ(T)=(T*T*SIN(T)*(1+(SIN(T)-T*COS(T)=0))+3E+10*(SIN(T)-T*COS(T)=0))/"
+       "(3*(SIN(T)-T*COS(T)+(SIN(T)-T*COS(T)=0)))",
+       true},
+      {"DEF "
+       "FNQ(T)=(T*T*SIN(T)*(1+(SIN(T)-T*COS(T)=0))+3E+11*(SIN(T)-T*COS(T)=0))/"
+       "(3*(SIN(T)-T*COS(T)+(SIN(T)-T*COS(T)=0)))",
+       false},
+      {"DEF "
+       "FNQ(T)=(T*SIN(T)*T*(1+(SIN(T)-T*COS(T)=0))+3E+10*(SIN(T)-T*COS(T)=0))/"
+       "(3*(SIN(T)-T*COS(T)+(SIN(T)-T*COS(T)=0)))",
+       false},
+      {"DEF FNQ(U)=U*TAN(U)", true},
+      {"DEF FNQ(U)=TAN(U)*U", false},
+      {"DEF FNQ(U)=U*TAN(U)+0", false},
+      {"DEF FNQ(U)=X*TAN(U)", false},
+      {"DEF FNQ(U,V)=U*TAN(U)", false},
+  };
+  for (const FormCase& c : cases) {
+    auto program = parseProgram(std::string("10 ") + c.definition + "\n");
+    ASSERT_TRUE(program.ok()) << c.definition;
+    EXPECT_EQ(program->definitions.back().native != nullptr, c.native) << c.definition;
+  }
 }
 
 }  // namespace

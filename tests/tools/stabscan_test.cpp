@@ -536,10 +536,24 @@ TEST_F(StabscanTest, AWrongExpressionIsShownWithItsColumnInTheTypedText) {
 }
 
 TEST_F(StabscanTest, AFunctionTheWorkProgramCannotComputeStopsWithStatusTwo) {
-  const ProgramRun run = stabscan({"--function", "1/X", "--csv", "never.csv"});
+  const ProgramRun run = stabscan({"--function", "sqr(X-1)", "--csv", "never.csv"});
   EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find("stops at x = 0: Division by zero"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("stops at x = 0: Illegal function call"), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(work_ / "never.csv"));
+}
+
+TEST_F(StabscanTest, ADivisionByZeroGoesOnWithMachineInfinityAsInTheWorkProgram) {
+  const ProgramRun run =
+      stabscan({"--function", "1/X", "--from", "0", "--to", "0.02", "--step", "0.01", "--csv", "samples.csv"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::istringstream csv(fileBytes(work_ / "samples.csv"));
+  std::string header, first, second;
+  std::getline(csv, header);
+  std::getline(csv, first);
+  std::getline(csv, second);
+  // GW-BASIC's largest single-precision number at the pole, then 1/0.01.
+  EXPECT_EQ(std::strtof(first.substr(first.rfind(',') + 1).c_str(), nullptr), 0x1.fffffep126f) << first;
+  EXPECT_EQ(std::strtof(second.substr(second.rfind(',') + 1).c_str(), nullptr), 100.0f) << second;
 }
 
 // --- CSV, JSON, PNG -------------------------------------------------------------------------

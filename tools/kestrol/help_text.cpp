@@ -23,14 +23,24 @@ The language:
                         GOSUB / RETURN, OPEN "name" FOR OUTPUT|INPUT|APPEND AS
                         #n, PRINT and PRINT #n with ; and ",", INPUT #n,
                         CLOSE, COLOR, CLS, END, SYSTEM
-  functions             SIN COS TAN ATN EXP LOG SQR ABS INT FIX SGN EOF
-  operators             ^ * / \ MOD + -, relations, AND OR NOT (-1 is true)
+  functions             SIN COS TAN ATN EXP LOG SQR ABS INT FIX SGN CINT CSNG
+                        CDBL EOF
+  operators             ^ * / \ MOD + -, relations, NOT AND OR XOR EQV IMP
+                        (-1 is true)
+  constants             decimal, &H hexadecimal, &O and & octal
 Numbers are single precision, as in GW-BASIC.
 
-Errors name the line and what is wrong ("Syntax error in 11", "Division by
-zero in 21", "Undefined function FNQ in 11"). They are shown in bright white on
-red, whatever colours the program set, and on a terminal kestrol then waits
-for a key, so that the message can be read before stabcrit's screen returns.
+Warnings go on, as in GW-BASIC: a division by zero (/, \, MOD, 0 to a
+negative power) shows "Division by zero", a floating-point overflow
+"Overflow", and the program goes on with GW-BASIC's largest number,
+1.701412E+38, of the right sign. Integer overflow ("Overflow in 20", e.g.
+CINT(40000)) and the other errors stop it.
+
+Errors name the line and what is wrong ("Syntax error in 11", "Illegal
+function call in 21", "Undefined function FNQ in 11"). They are shown in bright
+white on red, whatever colours the program set, and on a terminal kestrol then
+waits for a key, so that the message can be read before stabcrit's screen
+returns.
 
 Exit status: 0 the program ended (END, SYSTEM or its last line); 1 it stopped
 with an error; 2 a wrong command line or a program file that cannot be read

@@ -1,3 +1,3 @@
-' error: Division by zero in 5
-5 DEF FNR(X)=1/X
-20 PRINT FNR(0)
+' error: Illegal function call in 5
+5 DEF FNR(X)=SQR(X)
+20 PRINT FNR(-1)

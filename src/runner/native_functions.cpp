@@ -1,0 +1,298 @@
+#include "runner/native_functions.h"
+
+#include <cmath>
+#include <limits>
+#include <type_traits>
+#include <vector>
+
+#include "runner/arithmetic.h"
+
+namespace stabcrit::runner {
+namespace {
+
+// --- The two kinds of value the forms are written in ------------------------------------
+
+// Computes. NaN marks a value whose computation would warn or stop; it goes
+// through every later operation.
+struct NativeValue {
+  Number v;
+};
+
+constexpr Number Irregular = std::numeric_limits<Number>::quiet_NaN();
+
+// The operations of arithmetic.h, without machine infinity: a result beyond
+// the double range, or a quotient by zero, is irregular. (NaN stays NaN.)
+NativeValue regular(Number r) { return {inDoubleRange(r) ? r : Irregular}; }
+NativeValue operator+(NativeValue a, NativeValue b) { return regular(a.v + b.v); }
+NativeValue operator-(NativeValue a, NativeValue b) { return regular(a.v - b.v); }
+NativeValue operator*(NativeValue a, NativeValue b) { return regular(a.v * b.v); }
+NativeValue operator/(NativeValue a, NativeValue b) { return b.v == 0 ? NativeValue{Irregular} : regular(a.v / b.v); }
+NativeValue equal(NativeValue a, Number b) { return {std::isnan(a.v) ? a.v : truth(a.v == b)}; }
+NativeValue sine(NativeValue a) { return {runner::sine(a.v)}; }
+NativeValue cosine(NativeValue a) { return {runner::cosine(a.v)}; }
+NativeValue tangent(NativeValue a) { return regular(runner::tangent(a.v)); }
+
+// Computes without looking: for the arguments where no operation of a form
+// but its last can leave the double range (see onSingle).
+struct PlainValue {
+  Number v;
+};
+
+PlainValue operator+(PlainValue a, PlainValue b) { return {a.v + b.v}; }
+PlainValue operator-(PlainValue a, PlainValue b) { return {a.v - b.v}; }
+PlainValue operator*(PlainValue a, PlainValue b) { return {a.v * b.v}; }
+PlainValue operator/(PlainValue a, PlainValue b) { return {a.v / b.v}; }
+PlainValue equal(PlainValue a, Number b) { return {truth(a.v == b)}; }
+PlainValue sine(PlainValue a) { return {runner::sine(a.v)}; }
+PlainValue cosine(PlainValue a) { return {runner::cosine(a.v)}; }
+PlainValue tangent(PlainValue a) { return {runner::tangent(a.v)}; }
+
+// Writes the operations down as the parser's straight-line code would have
+// them (without reusing values: the comparison below does not need that).
+struct Trace {
+  std::vector<Instruction> code;
+};
+
+struct TracedValue {
+  Trace* trace;
+  int index;
+};
+
+TracedValue record(Trace* trace, Instruction in) {
+  trace->code.push_back(in);
+  return {trace, static_cast<int>(trace->code.size()) - 1};
+}
+TracedValue operation(Op op, TracedValue a, TracedValue b) {
+  return record(a.trace, Instruction{op, 0, false, 0, a.index, b.index});
+}
+TracedValue constant(Trace* trace, Number value) {
+  return record(trace, Instruction{Op::Constant, 0, false, 0, 0, 0, value});
+}
+TracedValue function(Builtin builtin, TracedValue a) {
+  return record(a.trace, Instruction{Op::Builtin, 0, false, static_cast<std::int32_t>(builtin), a.index});
+}
+
+TracedValue operator+(TracedValue a, TracedValue b) { return operation(Op::Add, a, b); }
+TracedValue operator-(TracedValue a, TracedValue b) { return operation(Op::Subtract, a, b); }
+TracedValue operator*(TracedValue a, TracedValue b) { return operation(Op::Multiply, a, b); }
+TracedValue operator/(TracedValue a, TracedValue b) { return operation(Op::Divide, a, b); }
+TracedValue equal(TracedValue a, Number b) { return operation(Op::Equal, a, constant(a.trace, b)); }
+TracedValue sine(TracedValue a) { return function(Builtin::Sin, a); }
+TracedValue cosine(TracedValue a) { return function(Builtin::Cos, a); }
+TracedValue tangent(TracedValue a) { return function(Builtin::Tan, a); }
+
+// A constant on either side of an operator.
+template <class R>
+R lift(Number value, R like) {
+  if constexpr (std::is_same_v<R, TracedValue>) {
+    return constant(like.trace, value);
+  } else {
+    (void)like;
+    return R{value};
+  }
+}
+template <class R>
+concept Value = std::is_same_v<R, NativeValue> || std::is_same_v<R, PlainValue> || std::is_same_v<R, TracedValue>;
+template <Value R>
+R operator+(Number a, R b) {
+  return lift(a, b) + b;
+}
+template <Value R>
+R operator*(Number a, R b) {
+  return lift(a, b) * b;
+}
+template <Value R>
+R operator/(R a, Number b) {
+  return a / lift(b, a);
+}
+
+// --- The forms, each below the DEF line of bucl2.bas it stands for ----------------------
+
+// Line 201 of bucl2.bas (221, fnc, is the same function of C):
+// DEF fna(A)=(A*A*SIN(A)*(1+(SIN(A)-A*COS(A)=0))+3E+10*(SIN(A)-A*COS(A)=0))/(3*(SIN(A)-A*COS(A)+(SIN(A)-A*COS(A)=0)))
+template <class R>
+R f1(R a) {
+  const R s = sine(a);
+  const R d = s - a * cosine(a);
+  const R g = equal(d, 0);
+  return (a * a * s * (1 + g) + 3E+10 * g) / (3 * (d + g));
+}
+
+// Line 211 of bucl2.bas:
+// DEF
+// fnb(B)=(B*COS(B/2)*(SIN(B)-B*COS(B))*(1+(SIN(B/2)*COS(B/2)*(SIN(B/2)-B/2*COS(B/2))=0))+1E+10*(SIN(B/2)*COS(B/2)*(SIN(B/2)-B/2*COS(B/2))=0))/(16*SIN(B/2)*COS(B/2)*(SIN(B/2)-B/2*COS(B/2))+(SIN(B/2)*COS(B/2)*(SIN(B/2)-B/2*COS(B/2))=0))
+template <class R>
+R f2(R b) {
+  const R h = b / 2;
+  const R sh = sine(h);
+  const R ch = cosine(h);
+  const R t = sh - h * ch;
+  const R g = equal(sh * ch * t, 0);
+  return (b * ch * (sine(b) - b * cosine(b)) * (1 + g) + 1E+10 * g) / (16 * sh * ch * t + g);
+}
+
+// Line 231 of bucl2.bas:
+// DEF
+// fnd(D)=(D/2*D/2*SIN(D/2)*(1+(SIN(D/2)-D/2*COS(D/2)=0))+3E+10*(SIN(D/2)-D/2*COS(D/2)=0))/(3*(SIN(D/2)-D/2*COS(D/2)+(SIN(D/2)-D/2*COS(D/2)=0)))
+template <class R>
+R f4(R x) {
+  const R h = x / 2;
+  const R s = sine(h);
+  const R d = s - h * cosine(h);
+  const R g = equal(d, 0);
+  return (h * x / 2 * s * (1 + g) + 3E+10 * g) / (3 * (d + g));
+}
+
+// Line 241 of bucl2.bas:
+// DEF fny(Y)=(Y*Y*Y*COS(Y)*(1+(SIN(Y)-Y*COS(Y)=0))+3E+10*(SIN(Y)-Y*COS(Y)=0))/(3*(SIN(Y)-Y*COS(Y)+(SIN(Y)-Y*COS(Y)=0)))
+template <class R>
+R h1(R y) {
+  const R c = cosine(y);
+  const R d = sine(y) - y * c;
+  const R g = equal(d, 0);
+  return (y * y * y * c * (1 + g) + 3E+10 * g) / (3 * (d + g));
+}
+
+// Line 251 of bucl2.bas:
+// DEF
+// fnz(Z)=(Z/2*Z/2*Z/2*COS(Z/2)*(1+(SIN(Z/2)-Z/2*COS(Z/2)=0))+3E+10*(SIN(Z/2)-Z/2*COS(Z/2)=0))/(3*(SIN(Z/2)-Z/2*COS(Z/2)+(SIN(Z/2)-Z/2*COS(Z/2)=0)))
+template <class R>
+R h2(R z) {
+  const R h = z / 2;
+  const R c = cosine(h);
+  const R d = sine(h) - h * c;
+  const R g = equal(d, 0);
+  return (h * z / 2 * z / 2 * c * (1 + g) + 3E+10 * g) / (3 * (d + g));
+}
+
+// Line 261 of bucl2.bas:
+// DEF fnu1(U)=U*TAN(U)
+template <class R>
+R u1(R u) {
+  return u * tangent(u);
+}
+
+// Line 271 of bucl2.bas:
+// DEF fnu2(V)=(V*(1+(SIN(V)=0))+1E+10*(SIN(V)=0))/(SIN(V)+(SIN(V)=0))
+template <class R>
+R u2(R v) {
+  const R s = sine(v);
+  const R g = equal(s, 0);
+  return (v * (1 + g) + 1E+10 * g) / (s + g);
+}
+
+// Line 281 of bucl2.bas:
+// DEF fnu3(W)=(W*(1+(COS(W)=0))+1E+10*(COS(W)=0))/(COS(W)+(COS(W)=0))
+template <class R>
+R u3(R w) {
+  const R c = cosine(w);
+  const R g = equal(c, 0);
+  return (w * (1 + g) + 1E+10 * g) / (c + g);
+}
+
+// --- Matching ----------------------------------------------------------------------------
+
+// Below this argument every value a form computes but its last (a quotient,
+// or for U1 a product) stays far inside the double range: sines and cosines
+// are at most 1, the guards 0 or -1, TAN of a double below 2^54; so the
+// products are below 2^80 (Y*Y*Y*COS(Y) the largest but for U*TAN(U)), the
+// sums below 2^81. Only the last operation can overflow, or divide by zero
+// (then giving an infinity or NaN): a result in the double range is the
+// body's, and no check is needed on the way.
+constexpr Number PlainLimit = 0x1p20L;
+
+// The entry point of a form for a float argument, as a run passes it, and
+// for an extended one. A float goes to the sine and cosine without a trip
+// through the extended registers.
+template <PlainValue (*Plain)(PlainValue), NativeValue (*Checked)(NativeValue), class Argument>
+Number onArgument(Argument x) {
+  if (!(std::fabs(x) <= PlainLimit)) return Checked(NativeValue{x}).v;
+  const Number r = Plain(PlainValue{x}).v;
+  return inDoubleRange(r) ? r : Irregular;
+}
+template <PlainValue (*Plain)(PlainValue), NativeValue (*Checked)(NativeValue)>
+constexpr NativeForm NativeOf{&onArgument<Plain, Checked, float>, &onArgument<Plain, Checked, Number>};
+
+struct Form {
+  const NativeForm* native;
+  TracedValue (*traced)(TracedValue);
+};
+
+constexpr Form Forms[] = {
+    {&NativeOf<&f1<PlainValue>, &f1<NativeValue>>, &f1<TracedValue>},
+    {&NativeOf<&f2<PlainValue>, &f2<NativeValue>>, &f2<TracedValue>},
+    {&NativeOf<&f4<PlainValue>, &f4<NativeValue>>, &f4<TracedValue>},
+    {&NativeOf<&h1<PlainValue>, &h1<NativeValue>>, &h1<TracedValue>},
+    {&NativeOf<&h2<PlainValue>, &h2<NativeValue>>, &h2<TracedValue>},
+    {&NativeOf<&u1<PlainValue>, &u1<NativeValue>>, &u1<TracedValue>},
+    {&NativeOf<&u2<PlainValue>, &u2<NativeValue>>, &u2<TracedValue>},
+    {&NativeOf<&u3<PlainValue>, &u3<NativeValue>>, &u3<TracedValue>},
+};
+
+struct TracedForm {
+  Trace trace;
+  int result = 0;
+};
+
+TracedForm traceForm(const Form& form) {
+  TracedForm traced;
+  const TracedValue parameter = record(&traced.trace, Instruction{Op::Parameter, 0, false, 0});
+  traced.result = form.traced(parameter).index;
+  return traced;
+}
+
+// Whether value i of a and value j of b are the same computation: the same
+// operations on the same operands, constants equal, parameter 0 for the
+// parameter. Pairs already found equal are remembered, so shared values are
+// compared once.
+class Comparison {
+ public:
+  Comparison(const std::vector<Instruction>& a, const std::vector<Instruction>& b)
+      : a_(a), b_(b), known_(a.size() * b.size(), false) {}
+
+  bool same(int i, int j) {
+    const std::size_t pair = static_cast<std::size_t>(i) * b_.size() + static_cast<std::size_t>(j);
+    if (known_[pair]) return true;
+    const Instruction& x = a_[static_cast<std::size_t>(i)];
+    const Instruction& y = b_[static_cast<std::size_t>(j)];
+    if (x.op != y.op) return false;
+    bool equal = false;
+    switch (x.op) {
+      case Op::Constant: equal = x.value == y.value; break;
+      case Op::Parameter: equal = x.index == 0 && y.index == 0; break;
+      case Op::Builtin: equal = x.index == y.index && same(x.left, y.left); break;
+      case Op::Add:
+      case Op::Subtract:
+      case Op::Multiply:
+      case Op::Divide:
+      case Op::Equal: equal = same(x.left, y.left) && same(x.right, y.right); break;
+      default: equal = false; break;  // nothing else occurs in the forms
+    }
+    if (equal) known_[pair] = true;
+    return equal;
+  }
+
+ private:
+  const std::vector<Instruction>& a_;
+  const std::vector<Instruction>& b_;
+  std::vector<bool> known_;
+};
+
+}  // namespace
+
+void attachNativeForms(Program& program) {
+  std::vector<TracedForm> traced;
+  for (const Form& form : Forms) traced.push_back(traceForm(form));
+  for (FunctionDefinition& definition : program.definitions) {
+    if (definition.parameters != 1) continue;
+    const Expression& body = program.expressions[static_cast<std::size_t>(definition.body)];
+    for (std::size_t f = 0; f < traced.size(); ++f) {
+      if (Comparison(body.code, traced[f].trace.code).same(body.result, traced[f].result)) {
+        definition.native = Forms[f].native;
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace stabcrit::runner
