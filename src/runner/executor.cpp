@@ -2,6 +2,7 @@
 // (FOR loops and GOSUB returns on one stack, as in GW-BASIC), files and the
 // screen column live in one Execution object per run.
 #include <cmath>
+#include <cstdint>
 #include <variant>
 
 #include "runner/evaluator.h"
@@ -30,16 +31,33 @@ enum class Flow { Next, Jump, Stop, Fail };
 // Statements between two heartbeats of the console.
 constexpr std::uint64_t HeartbeatInterval = 1 << 14;
 
+class Execution;
+
+// A statement as the run executes it: the function that does it and what it
+// works on, looked up once before the run. The statements of a work
+// program's sampling loop (an assignment, IF, a jump, PRINT # of one number)
+// have functions of their own; the rest go through Execution::execute.
+struct StatementCode {
+  Flow (*run)(Execution&, const StatementCode&) = nullptr;
+  const Statement* statement = nullptr;
+  const Node* root = nullptr;  // the value assigned or printed, the condition
+  int variable = -1;           // assigned
+  int target = -1;             // of the jump; of IF, where a false condition goes
+  int file = -1;               // PRINT #: the file number expression
+  int fileNumber = -1;         // PRINT #: the file number when it is a constant, else -1
+};
+
 class Execution : public WarningSink {
  public:
   Execution(const Program& program, Environment& environment)
       : program_(program),
         environment_(environment),
-        session_(program, Precision::Single),
+        session_(program, Precision::Single, environment.nativeForms),
+        frame_{session_, session_.variables.data(), nullptr, nullptr, slots_},
         files_(environment.directory) {
     session_.files = &files_;
     session_.warnings = this;
-    session_.nativeForms = environment.nativeForms;
+    for (const Statement& statement : program.statements) code_.push_back(codeOf(statement));
   }
 
   // GW-BASIC shows the warning where the cursor stands and goes on.
@@ -64,6 +82,16 @@ class Execution : public WarningSink {
   Flow execute(const ClearScreen& s);
 
  private:
+  StatementCode codeOf(const Statement& statement) const;
+  const Node& rootOf(int expression) const {
+    return program_.expressions[static_cast<std::size_t>(expression)].nodes.back();
+  }
+  static Flow runAny(Execution& x, const StatementCode& c);
+  static Flow runAssign(Execution& x, const StatementCode& c);
+  static Flow runIf(Execution& x, const StatementCode& c);
+  static Flow runJump(Execution& x, const StatementCode& c);
+  static Flow runPrintNumber(Execution& x, const StatementCode& c);
+
   Flow fail(ErrorCode code, std::string detail = {}) {
     session_.fault = Fault{code, std::move(detail)};
     return Flow::Fail;
@@ -78,7 +106,7 @@ class Execution : public WarningSink {
   }
   // The value of an expression; failed() tells whether it stopped with an
   // error. (The value comes back in a register, not through memory.)
-  Number value(int expression) { return evaluate(session_, expression, nullptr); }
+  Number value(int expression) { return evaluate(session_, expression); }
   bool failed() const { return session_.fault.has_value(); }
   bool singleValue(int expression, float& result);
   bool integerValue(int expression, int& result);
@@ -93,12 +121,87 @@ class Execution : public WarningSink {
   const Program& program_;
   Environment& environment_;
   Session session_;
+  Number slots_[MaxValues];  // for the expressions of statements
+  Frame frame_;              // for them too
   FileTable files_;
+  std::vector<StatementCode> code_;
   std::vector<ControlRecord> control_;
   std::string line_;  // a PRINT # line being put together
   int pc_ = 0;
   int screenColumn_ = 0;
 };
+
+StatementCode Execution::codeOf(const Statement& statement) const {
+  StatementCode c;
+  c.statement = &statement;
+  c.run = &runAny;
+  if (const auto* s = std::get_if<Assign>(&statement.body)) {
+    c.run = &runAssign;
+    c.root = &rootOf(s->value);
+    c.variable = s->variable;
+  } else if (const auto* s = std::get_if<IfThen>(&statement.body)) {
+    c.run = &runIf;
+    c.root = &rootOf(s->condition);
+    c.target = s->elseTarget;
+  } else if (const auto* s = std::get_if<Jump>(&statement.body)) {
+    c.run = &runJump;
+    c.target = s->target;
+  } else if (const auto* s = std::get_if<GotoLine>(&statement.body); s && !s->subroutine && s->target >= 0) {
+    c.run = &runJump;
+    c.target = s->target;
+  } else if (const auto* s = std::get_if<PrintLine>(&statement.body);
+             s && s->file >= 0 && s->items.size() == 1 && s->items[0].kind == PrintItem::Kind::Value) {
+    c.run = &runPrintNumber;
+    c.root = &rootOf(s->items[0].index);
+    c.file = s->file;
+    const Node& number = rootOf(s->file);
+    int constant = 0;
+    if (number.op == Op::Constant && number.a.kind == Operand::Constant && toInteger(number.a.constant, constant))
+      c.fileNumber = constant;
+  }
+  return c;
+}
+
+Flow Execution::runAny(Execution& x, const StatementCode& c) {
+  return std::visit([&x](const auto& s) { return x.execute(s); }, c.statement->body);
+}
+
+// As execute(const Assign&), execute(const IfThen&) and so on do them.
+Flow Execution::runAssign(Execution& x, const StatementCode& c) {
+  const Number v = evaluate(x.frame_, *c.root);
+  if (x.failed()) [[unlikely]]
+    return Flow::Fail;
+  x.session_.variables[static_cast<std::size_t>(c.variable)] = toSingleWarning(x.session_, v);
+  return Flow::Next;
+}
+
+Flow Execution::runIf(Execution& x, const StatementCode& c) {
+  const bool condition = evaluateTest(x.frame_, *c.root);
+  if (x.failed()) [[unlikely]]
+    return Flow::Fail;
+  return condition ? Flow::Next : x.jumpTo(c.target);
+}
+
+Flow Execution::runJump(Execution& x, const StatementCode& c) { return x.jumpTo(c.target); }
+
+// PRINT #n, with one number: the commonest PRINT of a work program, once per
+// sample point, so it goes the short way. The same bytes as the general way.
+Flow Execution::runPrintNumber(Execution& x, const StatementCode& c) {
+  int file = c.fileNumber;
+  if (file < 0 && !x.integerValue(c.file, file)) return Flow::Fail;
+  if (auto fault = x.files_.checkWritable(file)) return x.fail(fault);
+  const Number v = evaluate(x.frame_, *c.root);
+  if (x.failed()) [[unlikely]]
+    return Flow::Fail;
+  const float number = toSingleWarning(x.session_, v);
+  char text[MaxNumberText + 3];
+  std::size_t length = formatNumber(number, text);
+  text[length++] = ' ';
+  text[length++] = '\r';
+  text[length++] = '\n';
+  if (auto fault = x.files_.writeLine(file, std::string_view(text, length))) return x.fail(fault);
+  return Flow::Next;
+}
 
 Error Execution::errorAt(int line) const {
   const Fault& fault = *session_.fault;
@@ -106,24 +209,25 @@ Error Execution::errorAt(int line) const {
 }
 
 std::optional<Error> Execution::run() {
-  const auto& statements = program_.statements;
-  const int count = static_cast<int>(statements.size());
+  const int count = static_cast<int>(code_.size());
+  const std::uint64_t limit = environment_.stepLimit != 0 ? environment_.stepLimit : UINT64_MAX;
   std::uint64_t steps = 0;
   int line = program_.lineTable.empty() ? 0 : program_.lineTable.back().first;
+  const StatementCode* last = nullptr;
   while (pc_ >= 0 && pc_ < count) {
-    const Statement& statement = statements[static_cast<std::size_t>(pc_)];
-    line = statement.line;
-    ++steps;
-    if (environment_.stepLimit != 0 && steps > environment_.stepLimit) {
+    const StatementCode& c = code_[static_cast<std::size_t>(pc_)];
+    last = &c;
+    if (++steps > limit) [[unlikely]] {
       fail(ErrorCode::StepLimitReached);
-      return errorAt(line);
+      return errorAt(c.statement->line);
     }
     if (steps % HeartbeatInterval == 0 && environment_.console) environment_.console->heartbeat();
-    Flow flow = std::visit([this](const auto& s) { return execute(s); }, statement.body);
+    const Flow flow = c.run(*this, c);
     if (flow == Flow::Next) ++pc_;
     else if (flow == Flow::Stop) break;
-    else if (flow == Flow::Fail) return errorAt(line);
+    else if (flow == Flow::Fail) return errorAt(c.statement->line);
   }
+  if (last) line = last->statement->line;
   if (auto fault = files_.closeAll()) {
     session_.fault = fault;
     return errorAt(line);
@@ -162,8 +266,7 @@ Flow Execution::execute(const Assign& s) {
 }
 
 Flow Execution::execute(const DefineFunction& s) {
-  const FunctionDefinition& definition = program_.definitions[static_cast<std::size_t>(s.definition)];
-  session_.definitionOf[static_cast<std::size_t>(definition.function)] = s.definition;
+  session_.define(s.definition);
   return Flow::Next;
 }
 
@@ -214,9 +317,9 @@ Flow Execution::execute(const NextLoop& s) {
 }
 
 Flow Execution::execute(const IfThen& s) {
-  const Number condition = value(s.condition);
+  const bool condition = evaluateTest(session_, s.condition);
   if (failed()) return Flow::Fail;
-  return condition != 0 ? Flow::Next : jumpTo(s.elseTarget);
+  return condition ? Flow::Next : jumpTo(s.elseTarget);
 }
 
 Flow Execution::execute(const Jump& s) { return jumpTo(s.target); }

@@ -6,46 +6,52 @@
 #include <vector>
 
 #include "runner/arithmetic.h"
+#include "runner/sine_cosine_cache.h"
 
 namespace stabcrit::runner {
 namespace {
 
-// --- The two kinds of value the forms are written in ------------------------------------
+// --- The kinds of value the forms are written in ----------------------------------------
 
 // Computes. NaN marks a value whose computation would warn or stop; it goes
-// through every later operation.
+// through every later operation. Sines and cosines come from the run's cache.
 struct NativeValue {
   Number v;
+  SineCosineCache* cache;
 };
 
 constexpr Number Irregular = std::numeric_limits<Number>::quiet_NaN();
 
 // The operations of arithmetic.h, without machine infinity: a result beyond
 // the double range, or a quotient by zero, is irregular. (NaN stays NaN.)
-NativeValue regular(Number r) { return {inDoubleRange(r) ? r : Irregular}; }
-NativeValue operator+(NativeValue a, NativeValue b) { return regular(a.v + b.v); }
-NativeValue operator-(NativeValue a, NativeValue b) { return regular(a.v - b.v); }
-NativeValue operator*(NativeValue a, NativeValue b) { return regular(a.v * b.v); }
-NativeValue operator/(NativeValue a, NativeValue b) { return b.v == 0 ? NativeValue{Irregular} : regular(a.v / b.v); }
-NativeValue equal(NativeValue a, Number b) { return {std::isnan(a.v) ? a.v : truth(a.v == b)}; }
-NativeValue sine(NativeValue a) { return {runner::sine(a.v)}; }
-NativeValue cosine(NativeValue a) { return {runner::cosine(a.v)}; }
-NativeValue tangent(NativeValue a) { return regular(runner::tangent(a.v)); }
+NativeValue regular(Number r, SineCosineCache* cache) { return {inDoubleRange(r) ? r : Irregular, cache}; }
+NativeValue operator+(NativeValue a, NativeValue b) { return regular(a.v + b.v, a.cache); }
+NativeValue operator-(NativeValue a, NativeValue b) { return regular(a.v - b.v, a.cache); }
+NativeValue operator*(NativeValue a, NativeValue b) { return regular(a.v * b.v, a.cache); }
+NativeValue operator/(NativeValue a, NativeValue b) {
+  return b.v == 0 ? NativeValue{Irregular, a.cache} : regular(a.v / b.v, a.cache);
+}
+NativeValue equal(NativeValue a, Number b) { return {std::isnan(a.v) ? a.v : truth(a.v == b), a.cache}; }
+// As sine, cosine and tangent in arithmetic.h.
+NativeValue sine(NativeValue a) { return {a.cache->sine(static_cast<double>(a.v)), a.cache}; }
+NativeValue cosine(NativeValue a) { return {a.cache->cosine(static_cast<double>(a.v)), a.cache}; }
+NativeValue tangent(NativeValue a) { return regular(runner::tangent(a.v), a.cache); }
 
 // Computes without looking: for the arguments where no operation of a form
-// but its last can leave the double range (see onSingle).
+// but its last can leave the double range (see onArgument).
 struct PlainValue {
   Number v;
+  SineCosineCache* cache;
 };
 
-PlainValue operator+(PlainValue a, PlainValue b) { return {a.v + b.v}; }
-PlainValue operator-(PlainValue a, PlainValue b) { return {a.v - b.v}; }
-PlainValue operator*(PlainValue a, PlainValue b) { return {a.v * b.v}; }
-PlainValue operator/(PlainValue a, PlainValue b) { return {a.v / b.v}; }
-PlainValue equal(PlainValue a, Number b) { return {truth(a.v == b)}; }
-PlainValue sine(PlainValue a) { return {runner::sine(a.v)}; }
-PlainValue cosine(PlainValue a) { return {runner::cosine(a.v)}; }
-PlainValue tangent(PlainValue a) { return {runner::tangent(a.v)}; }
+PlainValue operator+(PlainValue a, PlainValue b) { return {a.v + b.v, a.cache}; }
+PlainValue operator-(PlainValue a, PlainValue b) { return {a.v - b.v, a.cache}; }
+PlainValue operator*(PlainValue a, PlainValue b) { return {a.v * b.v, a.cache}; }
+PlainValue operator/(PlainValue a, PlainValue b) { return {a.v / b.v, a.cache}; }
+PlainValue equal(PlainValue a, Number b) { return {truth(a.v == b), a.cache}; }
+PlainValue sine(PlainValue a) { return {a.cache->sine(static_cast<double>(a.v)), a.cache}; }
+PlainValue cosine(PlainValue a) { return {a.cache->cosine(static_cast<double>(a.v)), a.cache}; }
+PlainValue tangent(PlainValue a) { return {runner::tangent(a.v), a.cache}; }
 
 // Writes the operations down as the parser's straight-line code would have
 // them (without reusing values: the comparison below does not need that).
@@ -87,8 +93,7 @@ R lift(Number value, R like) {
   if constexpr (std::is_same_v<R, TracedValue>) {
     return constant(like.trace, value);
   } else {
-    (void)like;
-    return R{value};
+    return R{value, like.cache};
   }
 }
 template <class R>
@@ -205,9 +210,9 @@ constexpr Number PlainLimit = 0x1p20L;
 // for an extended one. A float goes to the sine and cosine without a trip
 // through the extended registers.
 template <PlainValue (*Plain)(PlainValue), NativeValue (*Checked)(NativeValue), class Argument>
-Number onArgument(Argument x) {
-  if (!(std::fabs(x) <= PlainLimit)) return Checked(NativeValue{x}).v;
-  const Number r = Plain(PlainValue{x}).v;
+Number onArgument(Argument x, SineCosineCache& cache) {
+  if (!(std::fabs(x) <= PlainLimit)) return Checked(NativeValue{x, &cache}).v;
+  const Number r = Plain(PlainValue{x, &cache}).v;
   return inDoubleRange(r) ? r : Irregular;
 }
 template <PlainValue (*Plain)(PlainValue), NativeValue (*Checked)(NativeValue)>
