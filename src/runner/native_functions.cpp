@@ -33,8 +33,8 @@ NativeValue operator/(NativeValue a, NativeValue b) {
 }
 NativeValue equal(NativeValue a, Number b) { return {std::isnan(a.v) ? a.v : truth(a.v == b), a.cache}; }
 // As sine, cosine and tangent in arithmetic.h.
-NativeValue sine(NativeValue a) { return {a.cache->sine(static_cast<double>(a.v)), a.cache}; }
-NativeValue cosine(NativeValue a) { return {a.cache->cosine(static_cast<double>(a.v)), a.cache}; }
+NativeValue sine(NativeValue a) { return {a.cache->sine(a.v), a.cache}; }
+NativeValue cosine(NativeValue a) { return {a.cache->cosine(a.v), a.cache}; }
 NativeValue tangent(NativeValue a) { return regular(runner::tangent(a.v), a.cache); }
 
 // Computes without looking: for the arguments where no operation of a form
@@ -49,8 +49,8 @@ PlainValue operator-(PlainValue a, PlainValue b) { return {a.v - b.v, a.cache}; 
 PlainValue operator*(PlainValue a, PlainValue b) { return {a.v * b.v, a.cache}; }
 PlainValue operator/(PlainValue a, PlainValue b) { return {a.v / b.v, a.cache}; }
 PlainValue equal(PlainValue a, Number b) { return {truth(a.v == b), a.cache}; }
-PlainValue sine(PlainValue a) { return {a.cache->sine(static_cast<double>(a.v)), a.cache}; }
-PlainValue cosine(PlainValue a) { return {a.cache->cosine(static_cast<double>(a.v)), a.cache}; }
+PlainValue sine(PlainValue a) { return {a.cache->sine(a.v), a.cache}; }
+PlainValue cosine(PlainValue a) { return {a.cache->cosine(a.v), a.cache}; }
 PlainValue tangent(PlainValue a) { return {runner::tangent(a.v), a.cache}; }
 
 // Writes the operations down as the parser's straight-line code would have
@@ -207,10 +207,10 @@ R u3(R w) {
 constexpr Number PlainLimit = 0x1p20L;
 
 // The entry point of a form for a float argument, as a run passes it, and
-// for an extended one. A float goes to the sine and cosine without a trip
-// through the extended registers.
+// for an extended one. The form is compiled into it: passed to a function, a
+// value would go through memory.
 template <PlainValue (*Plain)(PlainValue), NativeValue (*Checked)(NativeValue), class Argument>
-Number onArgument(Argument x, SineCosineCache& cache) {
+[[gnu::flatten]] Number onArgument(Argument x, SineCosineCache& cache) {
   if (!(std::fabs(x) <= PlainLimit)) return Checked(NativeValue{x, &cache}).v;
   const Number r = Plain(PlainValue{x, &cache}).v;
   return inDoubleRange(r) ? r : Irregular;

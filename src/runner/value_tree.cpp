@@ -194,12 +194,12 @@ struct NotOp {
 // SIN and COS as sine and cosine in arithmetic.h compute them.
 struct SineOp {
   static Number apply(const Node&, Frame& f, Number a) {
-    return f.session.sinesAndCosines.sine(static_cast<double>(a));
+    return f.session.sinesAndCosines.sine(a);
   }
 };
 struct CosineOp {
   static Number apply(const Node&, Frame& f, Number a) {
-    return f.session.sinesAndCosines.cosine(static_cast<double>(a));
+    return f.session.sinesAndCosines.cosine(a);
   }
 };
 struct BuiltinOp {
