@@ -168,6 +168,11 @@ Flow Execution::runAny(Execution& x, const StatementCode& c) {
 
 // As execute(const Assign&), execute(const IfThen&) and so on do them.
 Flow Execution::runAssign(Execution& x, const StatementCode& c) {
+  float single = 0;
+  if (c.root->single && c.root->single(*c.root, x.frame_, single)) {
+    x.session_.variables[static_cast<std::size_t>(c.variable)] = single;
+    return Flow::Next;
+  }
   const Number v = evaluate(x.frame_, *c.root);
   if (x.failed()) [[unlikely]]
     return Flow::Fail;

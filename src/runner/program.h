@@ -76,6 +76,9 @@ struct Frame;  // what an evaluation works on, see evaluator.h
 struct Node;
 using ValueCode = long double (*)(const Node&, Frame&);
 using TestCode = bool (*)(const Node&, Frame&);  // the value is not 0
+// The value rounded to single precision, computed in single precision where
+// that gives the same bits; false where it cannot say (a warning would come).
+using SingleCode = bool (*)(const Node&, Frame&, float&);
 
 // Where an operand of a node is.
 enum class Operand : std::uint8_t {
@@ -91,11 +94,13 @@ struct NodeOperand {
   Operand kind = Operand::Constant;
   std::int32_t index = 0;  // Node: the other node's position minus this one's; else the index in its kind
   long double constant = 0;
+  float single = 0;  // the constant as a float, where it is one
 };
 
 struct Node {
   ValueCode value = nullptr;
   TestCode test = nullptr;
+  SingleCode single = nullptr;  // null: none
   // A value used more than once is computed by compute where it is first
   // used, and kept in slot of the frame for the others.
   ValueCode compute = nullptr;

@@ -113,12 +113,15 @@ Number checked(const Node& n, Frame& f, Number r) {
 
 struct AddOp {
   static Number apply(const Node& n, Frame& f, Number a, Number b) { return checked(n, f, a + b); }
+  static float single(float a, float b) { return a + b; }
 };
 struct SubtractOp {
   static Number apply(const Node& n, Frame& f, Number a, Number b) { return checked(n, f, a - b); }
+  static float single(float a, float b) { return a - b; }
 };
 struct MultiplyOp {
   static Number apply(const Node& n, Frame& f, Number a, Number b) { return checked(n, f, a * b); }
+  static float single(float a, float b) { return a * b; }
 };
 struct DivideOp {
   static Number apply(const Node& n, Frame& f, Number a, Number b) {
@@ -126,6 +129,7 @@ struct DivideOp {
       return dividedByZero(f, a, n.doublePrecision);
     return checked(n, f, a / b);
   }
+  static float single(float a, float b) { return a / b; }
 };
 struct PowerOp {
   static Number apply(const Node& n, Frame& f, Number a, Number b) {
@@ -145,22 +149,40 @@ struct IntegerOp {
 };
 
 struct EqualOp {
-  static bool holds(Number a, Number b) { return a == b; }
+  template <class T>
+  static bool holds(T a, T b) {
+    return a == b;
+  }
 };
 struct NotEqualOp {
-  static bool holds(Number a, Number b) { return a != b; }
+  template <class T>
+  static bool holds(T a, T b) {
+    return a != b;
+  }
 };
 struct LessOp {
-  static bool holds(Number a, Number b) { return a < b; }
+  template <class T>
+  static bool holds(T a, T b) {
+    return a < b;
+  }
 };
 struct GreaterOp {
-  static bool holds(Number a, Number b) { return a > b; }
+  template <class T>
+  static bool holds(T a, T b) {
+    return a > b;
+  }
 };
 struct LessEqualOp {
-  static bool holds(Number a, Number b) { return a <= b; }
+  template <class T>
+  static bool holds(T a, T b) {
+    return a <= b;
+  }
 };
 struct GreaterEqualOp {
-  static bool holds(Number a, Number b) { return a >= b; }
+  template <class T>
+  static bool holds(T a, T b) {
+    return a >= b;
+  }
 };
 
 // The logical operators on truth values (-1 or 0): their bits are the
@@ -193,14 +215,10 @@ struct NotOp {
 };
 // SIN and COS as sine and cosine in arithmetic.h compute them.
 struct SineOp {
-  static Number apply(const Node&, Frame& f, Number a) {
-    return f.session.sinesAndCosines.sine(a);
-  }
+  static Number apply(const Node&, Frame& f, Number a) { return f.session.sinesAndCosines.sine(a); }
 };
 struct CosineOp {
-  static Number apply(const Node&, Frame& f, Number a) {
-    return f.session.sinesAndCosines.cosine(a);
-  }
+  static Number apply(const Node&, Frame& f, Number a) { return f.session.sinesAndCosines.cosine(a); }
 };
 struct BuiltinOp {
   static Number apply(const Node& n, Frame& f, Number a) {
@@ -229,6 +247,39 @@ struct EndOfFileOp {
     return truth(end);
   }
 };
+
+// --- Single precision -------------------------------------------------------------------
+//
+// An operation on two single-precision operands (variables, constants that
+// are floats) whose result is rounded to single gives the same bits when it is
+// done in single precision: for + - * / the extended result has more than
+// twice the bits of a float, so rounding it to a float rounds the exact
+// result, and it can neither leave the double range nor divide by zero where
+// the float result is finite. Comparisons of such operands are exact either
+// way. Single precision keeps the values out of the x87 registers, so a
+// variable stored by one statement and read by the next does not wait for
+// its write.
+
+template <Operand K>
+float fetchSingle(const NodeOperand& o, const Frame& f) {
+  if constexpr (K == Operand::Variable) return f.variables[o.index];
+  else return o.single;
+}
+
+template <class Operation, Operand A, Operand B>
+bool singleArithmetic(const Node& n, Frame& f, float& r) {
+  r = Operation::single(fetchSingle<A>(n.a, f), fetchSingle<B>(n.b, f));
+  return std::isfinite(r);
+}
+
+template <class Relation, Operand A, Operand B>
+bool singleRelationTest(const Node& n, Frame& f) {
+  return Relation::holds(fetchSingle<A>(n.a, f), fetchSingle<B>(n.b, f));
+}
+template <class Relation, Operand A, Operand B>
+Number singleRelationValue(const Node& n, Frame& f) {
+  return truth(singleRelationTest<Relation, A, B>(n, f));
+}
 
 // --- Node functions ---------------------------------------------------------------------
 
@@ -346,7 +397,8 @@ template <class Operation>
 ValueCode binaryFor(Operand a, Operand b) {
   static constexpr auto table = []<std::size_t... I>(std::index_sequence<I...>) {
     return std::array<ValueCode, Pairs>{&binaryValue<Operation, kindOf(I / OperandKinds), kindOf(I % OperandKinds)>...};
-  }(std::make_index_sequence<Pairs>{});
+  }
+  (std::make_index_sequence<Pairs>{});
   return table[pairIndex(a, b)];
 }
 
@@ -355,10 +407,12 @@ std::pair<ValueCode, TestCode> relationFor(Operand a, Operand b) {
   static constexpr auto values = []<std::size_t... I>(std::index_sequence<I...>) {
     return std::array<ValueCode, Pairs>{
         &relationValue<Relation, kindOf(I / OperandKinds), kindOf(I % OperandKinds)>...};
-  }(std::make_index_sequence<Pairs>{});
+  }
+  (std::make_index_sequence<Pairs>{});
   static constexpr auto tests = []<std::size_t... I>(std::index_sequence<I...>) {
     return std::array<TestCode, Pairs>{&relationTest<Relation, kindOf(I / OperandKinds), kindOf(I % OperandKinds)>...};
-  }(std::make_index_sequence<Pairs>{});
+  }
+  (std::make_index_sequence<Pairs>{});
   return {values[pairIndex(a, b)], tests[pairIndex(a, b)]};
 }
 
@@ -366,18 +420,49 @@ template <class Logic>
 std::pair<ValueCode, TestCode> logicFor(Operand a, Operand b) {
   static constexpr auto values = []<std::size_t... I>(std::index_sequence<I...>) {
     return std::array<ValueCode, Pairs>{&logicValue<Logic, kindOf(I / OperandKinds), kindOf(I % OperandKinds)>...};
-  }(std::make_index_sequence<Pairs>{});
+  }
+  (std::make_index_sequence<Pairs>{});
   static constexpr auto tests = []<std::size_t... I>(std::index_sequence<I...>) {
     return std::array<TestCode, Pairs>{&logicTest<Logic, kindOf(I / OperandKinds), kindOf(I % OperandKinds)>...};
-  }(std::make_index_sequence<Pairs>{});
+  }
+  (std::make_index_sequence<Pairs>{});
   return {values[pairIndex(a, b)], tests[pairIndex(a, b)]};
+}
+
+// The single forms by operand kinds, each a Variable or a Constant.
+constexpr std::size_t singlePair(Operand a, Operand b) {
+  return (a == Operand::Variable ? 2 : 0) + (b == Operand::Variable ? 1 : 0);
+}
+constexpr Operand singleKind(std::size_t i) { return i ? Operand::Variable : Operand::Constant; }
+
+template <class Operation>
+SingleCode singleFor(Operand a, Operand b) {
+  static constexpr auto table = []<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<SingleCode, 4>{&singleArithmetic<Operation, singleKind(I / 2), singleKind(I % 2)>...};
+  }
+  (std::make_index_sequence<4>{});
+  return table[singlePair(a, b)];
+}
+
+template <class Relation>
+std::pair<ValueCode, TestCode> singleRelationFor(Operand a, Operand b) {
+  static constexpr auto values = []<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<ValueCode, 4>{&singleRelationValue<Relation, singleKind(I / 2), singleKind(I % 2)>...};
+  }
+  (std::make_index_sequence<4>{});
+  static constexpr auto tests = []<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<TestCode, 4>{&singleRelationTest<Relation, singleKind(I / 2), singleKind(I % 2)>...};
+  }
+  (std::make_index_sequence<4>{});
+  return {values[singlePair(a, b)], tests[singlePair(a, b)]};
 }
 
 template <class Operation>
 ValueCode unaryFor(Operand a) {
   static constexpr auto table = []<std::size_t... I>(std::index_sequence<I...>) {
     return std::array<ValueCode, OperandKinds>{&unaryValue<Operation, kindOf(I)>...};
-  }(std::make_index_sequence<OperandKinds>{});
+  }
+  (std::make_index_sequence<OperandKinds>{});
   return table[static_cast<std::size_t>(a)];
 }
 
@@ -386,7 +471,8 @@ template <template <Operand> class Of>
 auto byKind(Operand a) {
   static constexpr auto table = []<std::size_t... I>(std::index_sequence<I...>) {
     return std::array{Of<kindOf(I)>::code...};
-  }(std::make_index_sequence<OperandKinds>{});
+  }
+  (std::make_index_sequence<OperandKinds>{});
   return table[static_cast<std::size_t>(a)];
 }
 template <Operand A>
@@ -488,6 +574,7 @@ class TreeBuilder {
     if (in.op == Op::Constant) {
       o.kind = Operand::Constant;
       o.constant = in.value;
+      o.single = static_cast<float>(in.value);
     } else {
       o.kind = in.op == Op::Variable ? Operand::Variable : Operand::Parameter;
       o.index = in.index;
@@ -556,6 +643,26 @@ class TreeBuilder {
     return position;
   }
 
+  // A variable, or a constant that is a float: a single-precision value as
+  // it stands.
+  static bool isSingle(const NodeOperand& o) {
+    return o.kind == Operand::Variable ||
+           (o.kind == Operand::Constant && static_cast<long double>(o.single) == o.constant);
+  }
+
+  // The relation of the node's operands, in single precision where both are.
+  template <class Relation>
+  static std::pair<ValueCode, TestCode> relation(const Node& node) {
+    if (isSingle(node.a) && isSingle(node.b)) return singleRelationFor<Relation>(node.a.kind, node.b.kind);
+    return relationFor<Relation>(node.a.kind, node.b.kind);
+  }
+  // The arithmetic, and its single form where both operands are single.
+  template <class Operation>
+  static void arithmetic(Node& node) {
+    node.value = binaryFor<Operation>(node.a.kind, node.b.kind);
+    if (isSingle(node.a) && isSingle(node.b)) node.single = singleFor<Operation>(node.a.kind, node.b.kind);
+  }
+
   void chooseCode(Node& node, const Instruction& in) const {
     const Operand a = node.a.kind, b = node.b.kind;
     node.test = &testByValue;
@@ -580,19 +687,19 @@ class TreeBuilder {
                                                     : unaryFor<BuiltinOp>(a);
         break;
       case Op::EndOfFile: node.value = unaryFor<EndOfFileOp>(a); break;
-      case Op::Add: node.value = binaryFor<AddOp>(a, b); break;
-      case Op::Subtract: node.value = binaryFor<SubtractOp>(a, b); break;
-      case Op::Multiply: node.value = binaryFor<MultiplyOp>(a, b); break;
-      case Op::Divide: node.value = binaryFor<DivideOp>(a, b); break;
+      case Op::Add: arithmetic<AddOp>(node); break;
+      case Op::Subtract: arithmetic<SubtractOp>(node); break;
+      case Op::Multiply: arithmetic<MultiplyOp>(node); break;
+      case Op::Divide: arithmetic<DivideOp>(node); break;
       case Op::Power: node.value = binaryFor<PowerOp>(a, b); break;
       case Op::IntegerDivide:
       case Op::Modulo: node.value = binaryFor<IntegerOp>(a, b); break;
-      case Op::Equal: both(relationFor<EqualOp>(a, b)); break;
-      case Op::NotEqual: both(relationFor<NotEqualOp>(a, b)); break;
-      case Op::Less: both(relationFor<LessOp>(a, b)); break;
-      case Op::Greater: both(relationFor<GreaterOp>(a, b)); break;
-      case Op::LessEqual: both(relationFor<LessEqualOp>(a, b)); break;
-      case Op::GreaterEqual: both(relationFor<GreaterEqualOp>(a, b)); break;
+      case Op::Equal: both(relation<EqualOp>(node)); break;
+      case Op::NotEqual: both(relation<NotEqualOp>(node)); break;
+      case Op::Less: both(relation<LessOp>(node)); break;
+      case Op::Greater: both(relation<GreaterOp>(node)); break;
+      case Op::LessEqual: both(relation<LessEqualOp>(node)); break;
+      case Op::GreaterEqual: both(relation<GreaterEqualOp>(node)); break;
       case Op::And:
         if (truthOperands) both(logicFor<TruthAnd>(a, b));
         else node.value = binaryFor<IntegerOp>(a, b);

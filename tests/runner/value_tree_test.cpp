@@ -153,17 +153,17 @@ class Generator {
   int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
 
   std::string leaf(const std::vector<std::string>& names) {
-    static const char* const Numbers[] = {"0",     "1",     "2",  ".5",   "3",      "32767", "40000",  "3E+38",
-                                          "1E-30", "1E+20", "-1", "1D+300", "2.5", "&HFF",  "1E+10",  ".1"};
+    static const char* const Numbers[] = {"0",     "1",     "2",  ".5",     "3",   "32767", "40000", "3E+38",
+                                          "1E-30", "1E+20", "-1", "1D+300", "2.5", "&HFF",  "1E+10", ".1"};
     if (pick(2) == 0) return names[static_cast<std::size_t>(pick(static_cast<int>(names.size())))];
     return Numbers[pick(static_cast<int>(std::size(Numbers)))];
   }
 
   std::string inner(int depth, const std::vector<std::string>& names) {
-    static const char* const Binary[] = {"+", "-", "*", "/", "^", "\\", " MOD ", "=", "<>", "<", ">", "<=", ">=",
-                                         " AND ", " OR ", " XOR ", " EQV ", " IMP "};
-    static const char* const Functions[] = {"SIN", "COS", "TAN", "ATN", "EXP", "LOG", "SQR",  "ABS",
-                                            "INT", "FIX", "SGN", "CINT", "CSNG", "CDBL", "FNA", "-", "NOT "};
+    static const char* const Binary[] = {"+", "-", "*",  "/",  "^",     "\\",   " MOD ", "=",     "<>",
+                                         "<", ">", "<=", ">=", " AND ", " OR ", " XOR ", " EQV ", " IMP "};
+    static const char* const Functions[] = {"SIN", "COS", "TAN",  "ATN",  "EXP",  "LOG", "SQR", "ABS", "INT",
+                                            "FIX", "SGN", "CINT", "CSNG", "CDBL", "FNA", "-",   "NOT "};
     auto sub = [&] { return expression(depth - 1, names); };
     switch (pick(3)) {
       case 0:
@@ -203,8 +203,16 @@ TEST(ValueTree, RunsAsTheStraightLineCodeInItsOrder) {
     const std::string fnb = generate.expression(2, {"P", "Q"});
     generate.forget();
     const std::string value = generate.expression(4, {"X", "Y"});
-    const std::string text = "10 DEF FNA(P)=" + fna + "\n20 DEF FNB(P,Q)=" + fnb + "\n30 X=1.5: Y=-2\n40 PRINT " +
-                             value + "\n50 IF " + value + " THEN PRINT \"then\" ELSE PRINT \"else\"\n";
+    // Z is an operation on two operands that need no computation: it can be
+    // done in single precision, where the edges of the range are.
+    static const char* const Values[] = {"1.5", "-2", "3E+38", "-3E+38", "1E-38", "1E-45", "0", "7", "1E+20", ".1"};
+    static const char* const Operators[] = {"+", "-", "*", "/"};
+    const std::string x = Values[n % std::size(Values)], y = Values[(n / 10) % std::size(Values)];
+    const std::string z = std::string(n % 3 ? "X" : Values[(n / 7) % std::size(Values)]) +
+                          Operators[(n / 3) % std::size(Operators)] + (n % 5 ? "Y" : "2");
+    const std::string text = "10 DEF FNA(P)=" + fna + "\n20 DEF FNB(P,Q)=" + fnb + "\n30 X=" + x + ": Y=" + y +
+                             "\n35 Z=" + z + ": PRINT Z\n40 PRINT " + value + "\n50 IF " + value +
+                             " THEN PRINT \"then\" ELSE PRINT \"else\"\n";
     auto program = parseProgram(text);
     if (!program) continue;  // too complex, say
     ++parsed;
@@ -214,23 +222,30 @@ TEST(ValueTree, RunsAsTheStraightLineCodeInItsOrder) {
     const auto error = run(*program, environment);
 
     Reference reference(*program);
-    reference.variables[static_cast<std::size_t>(program->findVariable("X"))] = 1.5f;
-    reference.variables[static_cast<std::size_t>(program->findVariable("Y"))] = -2;
-    const int printed = std::get<PrintLine>(program->statements[4].body).items[0].index;
-    std::string expected;
+    for (int k : {2, 3, 4}) {  // X=, Y=, Z=
+      const Assign& assign = std::get<Assign>(program->statements[static_cast<std::size_t>(k)].body);
+      reference.variables[static_cast<std::size_t>(assign.variable)] =
+          reference.single(reference.evaluate(assign.value, {}));
+    }
+    std::string expected = reference.shown +
+                           formatNumber(reference.variables[static_cast<std::size_t>(program->findVariable("Z"))]) +
+                           " \n";
+    reference.shown.clear();
+    const int printed = std::get<PrintLine>(program->statements[6].body).items[0].index;
     const Number v = reference.evaluate(printed, {});
     if (!reference.error) {
       const float f = reference.single(v);
-      expected = reference.shown + formatNumber(f) + " \n";
+      expected += reference.shown + formatNumber(f) + " \n";
       reference.shown.clear();
       const Number again = reference.evaluate(printed, {});
       if (!reference.error) expected += reference.shown + (again != 0 ? "then\n" : "else\n");
     }
     if (reference.error) {
-      expected = reference.shown;
+      expected += reference.shown;
       ++failed;
     }
-    warned += expected.find("Division by zero") != std::string::npos || expected.find("Overflow\n") != std::string::npos;
+    warned +=
+        expected.find("Division by zero") != std::string::npos || expected.find("Overflow\n") != std::string::npos;
     ASSERT_EQ(screen.shown, expected) << text;
     ASSERT_EQ(error.has_value(), reference.error.has_value()) << text;
     if (error) {
