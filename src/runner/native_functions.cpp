@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "runner/arithmetic.h"
@@ -33,8 +34,12 @@ NativeValue operator/(NativeValue a, NativeValue b) {
 }
 NativeValue equal(NativeValue a, Number b) { return {std::isnan(a.v) ? a.v : truth(a.v == b), a.cache}; }
 // As sine, cosine and tangent in arithmetic.h.
-NativeValue sine(NativeValue a) { return {a.cache->sine(a.v), a.cache}; }
-NativeValue cosine(NativeValue a) { return {a.cache->cosine(a.v), a.cache}; }
+NativeValue sine(NativeValue a) { return {a.cache->of(a.v).sine, a.cache}; }
+NativeValue cosine(NativeValue a) { return {a.cache->of(a.v).cosine, a.cache}; }
+std::pair<NativeValue, NativeValue> sineAndCosine(NativeValue a) {
+  const SineCosineCache::Entry& entry = a.cache->of(a.v);
+  return {{entry.sine, a.cache}, {entry.cosine, a.cache}};
+}
 NativeValue tangent(NativeValue a) { return regular(runner::tangent(a.v), a.cache); }
 
 // Computes without looking: for the arguments where no operation of a form
@@ -49,8 +54,12 @@ PlainValue operator-(PlainValue a, PlainValue b) { return {a.v - b.v, a.cache}; 
 PlainValue operator*(PlainValue a, PlainValue b) { return {a.v * b.v, a.cache}; }
 PlainValue operator/(PlainValue a, PlainValue b) { return {a.v / b.v, a.cache}; }
 PlainValue equal(PlainValue a, Number b) { return {truth(a.v == b), a.cache}; }
-PlainValue sine(PlainValue a) { return {a.cache->sine(a.v), a.cache}; }
-PlainValue cosine(PlainValue a) { return {a.cache->cosine(a.v), a.cache}; }
+PlainValue sine(PlainValue a) { return {a.cache->of(a.v).sine, a.cache}; }
+PlainValue cosine(PlainValue a) { return {a.cache->of(a.v).cosine, a.cache}; }
+std::pair<PlainValue, PlainValue> sineAndCosine(PlainValue a) {
+  const SineCosineCache::Entry& entry = a.cache->of(a.v);
+  return {{entry.sine, a.cache}, {entry.cosine, a.cache}};
+}
 PlainValue tangent(PlainValue a) { return {runner::tangent(a.v), a.cache}; }
 
 // Writes the operations down as the parser's straight-line code would have
@@ -85,6 +94,9 @@ TracedValue operator/(TracedValue a, TracedValue b) { return operation(Op::Divid
 TracedValue equal(TracedValue a, Number b) { return operation(Op::Equal, a, constant(a.trace, b)); }
 TracedValue sine(TracedValue a) { return function(Builtin::Sin, a); }
 TracedValue cosine(TracedValue a) { return function(Builtin::Cos, a); }
+// SIN(a) and COS(a), which the other kinds of value take from one entry of
+// the cache.
+std::pair<TracedValue, TracedValue> sineAndCosine(TracedValue a) { return {sine(a), cosine(a)}; }
 TracedValue tangent(TracedValue a) { return function(Builtin::Tan, a); }
 
 // A constant on either side of an operator.
@@ -117,8 +129,8 @@ R operator/(R a, Number b) {
 // DEF fna(A)=(A*A*SIN(A)*(1+(SIN(A)-A*COS(A)=0))+3E+10*(SIN(A)-A*COS(A)=0))/(3*(SIN(A)-A*COS(A)+(SIN(A)-A*COS(A)=0)))
 template <class R>
 R f1(R a) {
-  const R s = sine(a);
-  const R d = s - a * cosine(a);
+  const auto [s, c] = sineAndCosine(a);
+  const R d = s - a * c;
   const R g = equal(d, 0);
   return (a * a * s * (1 + g) + 3E+10 * g) / (3 * (d + g));
 }
@@ -129,11 +141,11 @@ R f1(R a) {
 template <class R>
 R f2(R b) {
   const R h = b / 2;
-  const R sh = sine(h);
-  const R ch = cosine(h);
+  const auto [sh, ch] = sineAndCosine(h);
+  const auto [sb, cb] = sineAndCosine(b);
   const R t = sh - h * ch;
   const R g = equal(sh * ch * t, 0);
-  return (b * ch * (sine(b) - b * cosine(b)) * (1 + g) + 1E+10 * g) / (16 * sh * ch * t + g);
+  return (b * ch * (sb - b * cb) * (1 + g) + 1E+10 * g) / (16 * sh * ch * t + g);
 }
 
 // Line 231 of bucl2.bas:
@@ -142,8 +154,8 @@ R f2(R b) {
 template <class R>
 R f4(R x) {
   const R h = x / 2;
-  const R s = sine(h);
-  const R d = s - h * cosine(h);
+  const auto [s, c] = sineAndCosine(h);
+  const R d = s - h * c;
   const R g = equal(d, 0);
   return (h * x / 2 * s * (1 + g) + 3E+10 * g) / (3 * (d + g));
 }
@@ -152,8 +164,8 @@ R f4(R x) {
 // DEF fny(Y)=(Y*Y*Y*COS(Y)*(1+(SIN(Y)-Y*COS(Y)=0))+3E+10*(SIN(Y)-Y*COS(Y)=0))/(3*(SIN(Y)-Y*COS(Y)+(SIN(Y)-Y*COS(Y)=0)))
 template <class R>
 R h1(R y) {
-  const R c = cosine(y);
-  const R d = sine(y) - y * c;
+  const auto [s, c] = sineAndCosine(y);
+  const R d = s - y * c;
   const R g = equal(d, 0);
   return (y * y * y * c * (1 + g) + 3E+10 * g) / (3 * (d + g));
 }
@@ -164,8 +176,8 @@ R h1(R y) {
 template <class R>
 R h2(R z) {
   const R h = z / 2;
-  const R c = cosine(h);
-  const R d = sine(h) - h * c;
+  const auto [s, c] = sineAndCosine(h);
+  const R d = s - h * c;
   const R g = equal(d, 0);
   return (h * z / 2 * z / 2 * c * (1 + g) + 3E+10 * g) / (3 * (d + g));
 }

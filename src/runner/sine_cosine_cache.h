@@ -21,16 +21,18 @@ class SineCosineCache {
     for (Entry& entry : entries_) compute(entry, 1);
   }
 
-  // The sine and cosine of x as double precision gives them.
-  double sine(long double x) { return find(x).sine; }
-  double cosine(long double x) { return find(x).cosine; }
-
- private:
   struct Entry {
     long double key;
     double sine;
     double cosine;
   };
+
+  // The sine and cosine of x as double precision gives them.
+  const Entry& of(long double x) { return find(x); }
+  double sine(long double x) { return find(x).sine; }
+  double cosine(long double x) { return find(x).cosine; }
+
+ private:
   static constexpr int Size = 4;  // more than the distinct arguments of one sample point
 
   static void compute(Entry& entry, long double x) {
