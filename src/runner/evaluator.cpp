@@ -21,7 +21,7 @@ Number evaluateWith(Session& session, int expression, const float* singleParamet
 }
 
 // The body of definition on parameters already rounded as the precision
-// asks; the result rounded likewise. An error inside gets the line of the DEF.
+// asks, its result not yet rounded. An error inside gets the line of the DEF.
 Number callBody(Session& session, const FunctionDefinition& definition, const float* singleParameters,
                 const Number* parameters) {
   ++session.callDepth;
@@ -31,7 +31,25 @@ Number callBody(Session& session, const FunctionDefinition& definition, const fl
     if (session.fault->line < 0) session.fault->line = definition.line;
     return 0;
   }
-  return session.precision == Precision::Single ? toSingleWarning(session, result) : result;
+  return result;
+}
+
+// A call of one float argument in Precision::Single before its result is
+// rounded: that of the native form, of the body, or (anything unusual) the
+// general way, already rounded.
+Number callWithSingleUnrounded(Session& session, int function, const float* x) {
+  const Callee& callee = session.callees[static_cast<std::size_t>(function)];
+  // A native form exists only for a definition of one parameter.
+  if (callee.native) {
+    const Number result = callee.native->single(x, session.sinesAndCosines);
+    if (!std::isnan(result)) [[likely]]
+      return result;
+  }
+  if (!callee.definition || callee.definition->parameters != 1 || session.callDepth >= MaxCallDepth) [[unlikely]] {
+    const Number argument = *x;
+    return callFunction(session, function, &argument, 1);
+  }
+  return callBody(session, *callee.definition, x, nullptr);
 }
 
 }  // namespace
@@ -93,29 +111,23 @@ Number callFunction(Session& session, int function, const Number* arguments, int
   // A native form gives NaN where the body would warn or stop; the body then
   // runs, and does so.
   if (callee.native) {
-    const Number result = single ? callee.native->single(singleParameters[0], session.sinesAndCosines)
+    const Number result = single ? callee.native->single(singleParameters, session.sinesAndCosines)
                                  : callee.native->extended(parameters[0], session.sinesAndCosines);
     if (!std::isnan(result)) return single ? toSingleWarning(session, result) : result;
   }
-  return single ? callBody(session, definition, singleParameters, nullptr)
-                : callBody(session, definition, nullptr, parameters);
+  if (!single) return callBody(session, definition, nullptr, parameters);
+  const Number result = callBody(session, definition, singleParameters, nullptr);
+  return session.fault ? 0 : toSingleWarning(session, result);
 }
 
-// The commonest call in a run: a function defined with one parameter. (A
-// native form exists only for such a definition.) Anything else takes the
-// general way.
-Number callWithSingle(Session& session, int function, float x) {
-  const Callee& callee = session.callees[static_cast<std::size_t>(function)];
-  if (callee.native) {
-    const Number result = callee.native->single(x, session.sinesAndCosines);
-    if (!std::isnan(result)) [[likely]]
-      return toSingleWarning(session, result);
-  }
-  if (!callee.definition || callee.definition->parameters != 1 || session.callDepth >= MaxCallDepth) [[unlikely]] {
-    const Number argument = x;
-    return callFunction(session, function, &argument, 1);
-  }
-  return callBody(session, *callee.definition, &x, nullptr);
+Number callWithSingle(Session& session, int function, const float* argument) {
+  const Number result = callWithSingleUnrounded(session, function, argument);
+  return session.fault ? 0 : toSingleWarning(session, result);
+}
+
+float callWithSingleResult(Session& session, int function, const float* argument) {
+  const Number result = callWithSingleUnrounded(session, function, argument);
+  return session.fault ? 0 : toSingleWarning(session, result);
 }
 
 }  // namespace stabcrit::runner

@@ -94,8 +94,11 @@ inline bool evaluateTest(Frame& frame, const Node& root) { return root.test(root
 // The value of FN function for the arguments, rounded to single precision
 // in Precision::Single.
 Number callFunction(Session& session, int function, const Number* arguments, int count);
-// The same in Precision::Single for one argument within the single range,
-// rounded to it: the commonest call.
-Number callWithSingle(Session& session, int function, float argument);
+// The same in Precision::Single for one argument, a float where it is
+// (a variable, a parameter): the commonest call. The float is read where it
+// stands, so that a value written long ago is not copied through a register
+// into memory just written. The second gives the result as a float.
+Number callWithSingle(Session& session, int function, const float* argument);
+float callWithSingleResult(Session& session, int function, const float* argument);
 
 }  // namespace stabcrit::runner

@@ -170,6 +170,8 @@ Flow Execution::runAny(Execution& x, const StatementCode& c) {
 Flow Execution::runAssign(Execution& x, const StatementCode& c) {
   float single = 0;
   if (c.root->single && c.root->single(*c.root, x.frame_, single)) {
+    if (x.failed()) [[unlikely]]
+      return Flow::Fail;
     x.session_.variables[static_cast<std::size_t>(c.variable)] = single;
     return Flow::Next;
   }
@@ -195,10 +197,15 @@ Flow Execution::runPrintNumber(Execution& x, const StatementCode& c) {
   int file = c.fileNumber;
   if (file < 0 && !x.integerValue(c.file, file)) return Flow::Fail;
   if (auto fault = x.files_.checkWritable(file)) return x.fail(fault);
-  const Number v = evaluate(x.frame_, *c.root);
+  float number = 0;
+  if (!c.root->single || !c.root->single(*c.root, x.frame_, number)) {
+    const Number v = evaluate(x.frame_, *c.root);
+    if (x.failed()) [[unlikely]]
+      return Flow::Fail;
+    number = toSingleWarning(x.session_, v);
+  }
   if (x.failed()) [[unlikely]]
     return Flow::Fail;
-  const float number = toSingleWarning(x.session_, v);
   char text[MaxNumberText + 3];
   std::size_t length = formatNumber(number, text);
   text[length++] = ' ';

@@ -228,7 +228,11 @@ template <PlainValue (*Plain)(PlainValue), NativeValue (*Checked)(NativeValue), 
   return inDoubleRange(r) ? r : Irregular;
 }
 template <PlainValue (*Plain)(PlainValue), NativeValue (*Checked)(NativeValue)>
-constexpr NativeForm NativeOf{&onArgument<Plain, Checked, float>, &onArgument<Plain, Checked, Number>};
+[[gnu::flatten]] Number onSingle(const float* x, SineCosineCache& cache) {
+  return onArgument<Plain, Checked, float>(*x, cache);
+}
+template <PlainValue (*Plain)(PlainValue), NativeValue (*Checked)(NativeValue)>
+constexpr NativeForm NativeOf{&onSingle<Plain, Checked>, &onArgument<Plain, Checked, Number>};
 
 struct Form {
   const NativeForm* native;

@@ -76,8 +76,10 @@ struct Frame;  // what an evaluation works on, see evaluator.h
 struct Node;
 using ValueCode = long double (*)(const Node&, Frame&);
 using TestCode = bool (*)(const Node&, Frame&);  // the value is not 0
-// The value rounded to single precision, computed in single precision where
-// that gives the same bits; false where it cannot say (a warning would come).
+// The value rounded to single precision, computed where that gives the same
+// bits without the extended registers. False, with nothing done, where it
+// cannot say (a warning would come); after true an error may have stopped
+// the evaluation, as after value.
 using SingleCode = bool (*)(const Node&, Frame&, float&);
 
 // Where an operand of a node is.
@@ -128,10 +130,10 @@ struct Expression {
 class SineCosineCache;
 
 // A function body in machine code (see native_functions.h), for an argument
-// of single precision, as a run passes it, and for any argument; its sines
-// and cosines come through the cache of the run.
+// of single precision where it stands, as a run passes it, and for any
+// argument; its sines and cosines come through the cache of the run.
 struct NativeForm {
-  long double (*single)(float, SineCosineCache&);
+  long double (*single)(const float*, SineCosineCache&);
   long double (*extended)(long double, SineCosineCache&);
 };
 

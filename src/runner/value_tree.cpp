@@ -348,22 +348,39 @@ Number loadValue(const Node& n, Frame& f) {
 }
 
 // A call with one argument. In a run the argument goes to the function as a
-// float, in a register: a long double argument would go through memory.
-template <Operand A>
-Number callOneValue(const Node& n, Frame& f) {
+// float where it stands (a long double argument would go through memory);
+// Call gives the result as Number or float.
+template <Operand A, class Result, Result (*Call)(Session&, int, const float*)>
+Result callOne(const Node& n, Frame& f) {
   Session& session = f.session;
   if constexpr (A == Operand::Variable) {
-    if (session.precision == Precision::Single) return callWithSingle(session, n.function, f.variables[n.a.index]);
+    if (session.precision == Precision::Single) return Call(session, n.function, &f.variables[n.a.index]);
   } else if constexpr (A == Operand::Parameter) {
-    if (f.singleParameters) return callWithSingle(session, n.function, f.singleParameters[n.a.index]);
+    if (f.singleParameters) return Call(session, n.function, &f.singleParameters[n.a.index]);
   }
   const Number argument = fetch<A>(n, n.a, f);
   if constexpr (A == Operand::Node)
     if (f.failed()) [[unlikely]]
       return 0;
-  if (session.precision == Precision::Single && std::fabs(argument) < SingleOverflow) [[likely]]
-    return callWithSingle(session, n.function, static_cast<float>(argument));
-  return callFunction(session, n.function, &argument, 1);
+  if (session.precision == Precision::Single && std::fabs(argument) < SingleOverflow) [[likely]] {
+    const float x = static_cast<float>(argument);
+    return Call(session, n.function, &x);
+  }
+  return static_cast<Result>(callFunction(session, n.function, &argument, 1));
+}
+
+template <Operand A>
+Number callOneValue(const Node& n, Frame& f) {
+  return callOne<A, Number, &callWithSingle>(n, f);
+}
+
+// In a run the value of a call is a float already. (The call is made: an
+// error shows in the session.)
+template <Operand A>
+bool callOneSingle(const Node& n, Frame& f, float& r) {
+  if (f.session.precision != Precision::Single) return false;
+  r = callOne<A, float, &callWithSingleResult>(n, f);
+  return true;
 }
 
 Number callValue(const Node& n, Frame& f) {
@@ -490,6 +507,10 @@ struct LoadValue {
 template <Operand A>
 struct CallOneValue {
   static constexpr ValueCode code = &callOneValue<A>;
+};
+template <Operand A>
+struct CallOneSingle {
+  static constexpr SingleCode code = &callOneSingle<A>;
 };
 
 // --- From straight-line code to the tree ------------------------------------------------
@@ -633,6 +654,7 @@ class TreeBuilder {
     place(node.b, position);
     chooseCode(node, in);
     if (uses_[u(i)] > 1) {
+      node.single = nullptr;
       node.compute = node.value;
       node.value = &storeValue;
       node.test = &testByValue;
@@ -720,7 +742,10 @@ class TreeBuilder {
         if (truthOperands) both(logicFor<TruthImp>(a, b));
         else node.value = binaryFor<IntegerOp>(a, b);
         break;
-      case Op::CallFunction: node.value = in.count == 1 ? byKind<CallOneValue>(a) : &callValue; break;
+      case Op::CallFunction:
+        node.value = in.count == 1 ? byKind<CallOneValue>(a) : &callValue;
+        if (in.count == 1) node.single = byKind<CallOneSingle>(a);
+        break;
       case Op::Constant:
       case Op::Variable:
       case Op::Parameter: break;  // operands of other nodes
