@@ -123,6 +123,27 @@ R operator/(R a, Number b) {
   return a / lift(b, a);
 }
 
+// bucl2.bas's guard: (N*(1+G)+K*G)/denominator(G), where G is -1 where the
+// denominator is 0 and 0 elsewhere, is N/denominator(0) but where the
+// denominator is 0 (see its remarks). The operations are those of the line.
+template <class R, class Denominator>
+R guarded(R n, Number k, R g, Denominator denominator) {
+  return (n * (1 + g) + k * g) / denominator(g);
+}
+
+// Where G is 0 the same needs fewer operations: 1+G is 1 and N*1 is N, K*G is
+// +0 (K is positive) and N+0 is N but for -0, which becomes +0; the
+// denominator with G is that with 0 added, which is itself unless it is 0,
+// and then the quotient leaves the double range either way (an infinity or
+// NaN), which the entry point hands over to the body.
+struct Zero {};
+PlainValue operator+(PlainValue a, Zero) { return a; }
+template <class Denominator>
+PlainValue guarded(PlainValue n, Number k, PlainValue g, Denominator denominator) {
+  if (g.v == 0) return PlainValue{n.v + 0.0L, n.cache} / denominator(Zero{});
+  return (n * (1 + g) + k * g) / denominator(g);
+}
+
 // --- The forms, each below the DEF line of bucl2.bas it stands for ----------------------
 
 // Line 201 of bucl2.bas (221, fnc, is the same function of C):
@@ -132,7 +153,7 @@ R f1(R a) {
   const auto [s, c] = sineAndCosine(a);
   const R d = s - a * c;
   const R g = equal(d, 0);
-  return (a * a * s * (1 + g) + 3E+10 * g) / (3 * (d + g));
+  return guarded(a * a * s, 3E+10, g, [&](auto with) { return 3 * (d + with); });
 }
 
 // Line 211 of bucl2.bas:
@@ -145,7 +166,7 @@ R f2(R b) {
   const auto [sb, cb] = sineAndCosine(b);
   const R t = sh - h * ch;
   const R g = equal(sh * ch * t, 0);
-  return (b * ch * (sb - b * cb) * (1 + g) + 1E+10 * g) / (16 * sh * ch * t + g);
+  return guarded(b * ch * (sb - b * cb), 1E+10, g, [&](auto with) { return 16 * sh * ch * t + with; });
 }
 
 // Line 231 of bucl2.bas:
@@ -157,7 +178,7 @@ R f4(R x) {
   const auto [s, c] = sineAndCosine(h);
   const R d = s - h * c;
   const R g = equal(d, 0);
-  return (h * x / 2 * s * (1 + g) + 3E+10 * g) / (3 * (d + g));
+  return guarded(h * x / 2 * s, 3E+10, g, [&](auto with) { return 3 * (d + with); });
 }
 
 // Line 241 of bucl2.bas:
@@ -167,7 +188,7 @@ R h1(R y) {
   const auto [s, c] = sineAndCosine(y);
   const R d = s - y * c;
   const R g = equal(d, 0);
-  return (y * y * y * c * (1 + g) + 3E+10 * g) / (3 * (d + g));
+  return guarded(y * y * y * c, 3E+10, g, [&](auto with) { return 3 * (d + with); });
 }
 
 // Line 251 of bucl2.bas:
@@ -179,7 +200,7 @@ R h2(R z) {
   const auto [s, c] = sineAndCosine(h);
   const R d = s - h * c;
   const R g = equal(d, 0);
-  return (h * z / 2 * z / 2 * c * (1 + g) + 3E+10 * g) / (3 * (d + g));
+  return guarded(h * z / 2 * z / 2 * c, 3E+10, g, [&](auto with) { return 3 * (d + with); });
 }
 
 // Line 261 of bucl2.bas:
@@ -195,7 +216,7 @@ template <class R>
 R u2(R v) {
   const R s = sine(v);
   const R g = equal(s, 0);
-  return (v * (1 + g) + 1E+10 * g) / (s + g);
+  return guarded(v, 1E+10, g, [&](auto with) { return s + with; });
 }
 
 // Line 281 of bucl2.bas:
@@ -204,7 +225,7 @@ template <class R>
 R u3(R w) {
   const R c = cosine(w);
   const R g = equal(c, 0);
-  return (w * (1 + g) + 1E+10 * g) / (c + g);
+  return guarded(w, 1E+10, g, [&](auto with) { return c + with; });
 }
 
 // --- Matching ----------------------------------------------------------------------------
