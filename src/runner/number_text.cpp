@@ -15,68 +15,64 @@ constexpr int MaxPlainDigits = 9;  // the most digits a float's shortest form ha
 }  // namespace
 
 // The shortest digits of value come from to_chars as "d[.ddd]e±XX"; they
-// are rearranged here in a scratch buffer by copies of a fixed size (a few
-// machine instructions each, where a copy of a variable size is a call),
-// since a run prints a number per sample point.
+// are rearranged here with plain copies, since a run prints a number per
+// sample point.
 std::size_t formatNumber(float value, char* out) {
-  constexpr std::size_t Chunk = 16;  // at least MaxPlainDigits, and MaxNumberText
-  char buffer[2 * Chunk + MaxNumberText];
-  char* o = buffer;
+  char* o = out;
   *o++ = value < 0 ? '-' : ' ';
   if (value == 0) {  // also -0
     *o++ = '0';
-  } else {
-    char text[2 * Chunk];
-    const char* end = std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific).ptr;
-    const char* e = end;
-    while (*--e != 'e') {
-    }
-    // The digits without the point, and the power of ten of the first one.
-    char digits[2 * Chunk];  // room for a chunk from any digit on
-    digits[0] = text[0];
-    const int count = e > text + 1 ? static_cast<int>(e - text) - 1 : 1;
-    std::memcpy(digits + 1, text + 2, Chunk - 1);
-    int exponent = 0;
-    for (const char* c = e + 2; c != end; ++c) exponent = exponent * 10 + (*c - '0');
-    if (e[1] == '-') exponent = -exponent;
-    auto put = [&o](const char* from, int n) {
-      std::memcpy(o, from, Chunk);
-      o += n;
-    };
-    auto zeros = [&o](int n) {
-      std::memset(o, '0', Chunk);
-      o += n;
-    };
-    const int integerDigits = exponent + 1;  // digits before the point in plain notation
-    const int plainDigits = integerDigits > 0 ? std::max(integerDigits, count) : count - integerDigits;
-    if (plainDigits <= MaxPlainDigits) {
-      if (integerDigits <= 0) {
-        *o++ = '.';
-        zeros(-integerDigits);
-        put(digits, count);
-      } else if (integerDigits >= count) {
-        put(digits, count);
-        zeros(integerDigits - count);
-      } else {
-        put(digits, integerDigits);
-        *o++ = '.';
-        put(digits + integerDigits, count - integerDigits);
-      }
-    } else {
-      *o++ = digits[0];
-      if (count > 1) {
-        *o++ = '.';
-        put(digits + 1, count - 1);
-      }
-      *o++ = 'E';
-      *o++ = exponent < 0 ? '-' : '+';
-      const int power = std::abs(exponent);  // at most 45
-      *o++ = static_cast<char>('0' + power / 10);
-      *o++ = static_cast<char>('0' + power % 10);
-    }
+    return static_cast<std::size_t>(o - out);
   }
-  std::memcpy(out, buffer, MaxNumberText);
-  return static_cast<std::size_t>(o - buffer);
+  char text[32];
+  const char* end = std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific).ptr;
+  const char* e = end;
+  while (*--e != 'e') {
+  }
+  // The digits without the point, and the power of ten of the first one.
+  char digits[MaxPlainDigits + 1];
+  digits[0] = text[0];
+  const int count = e > text + 1 ? static_cast<int>(e - text) - 1 : 1;
+  std::memcpy(digits + 1, text + 2, static_cast<std::size_t>(count - 1));
+  int exponent = 0;
+  for (const char* c = e + 2; c != end; ++c) exponent = exponent * 10 + (*c - '0');
+  if (e[1] == '-') exponent = -exponent;
+  auto put = [&o](const char* from, int n) {
+    std::memcpy(o, from, static_cast<std::size_t>(n));
+    o += n;
+  };
+  auto zeros = [&o](int n) {
+    std::memset(o, '0', static_cast<std::size_t>(n));
+    o += n;
+  };
+  const int integerDigits = exponent + 1;  // digits before the point in plain notation
+  const int plainDigits = integerDigits > 0 ? std::max(integerDigits, count) : count - integerDigits;
+  if (plainDigits <= MaxPlainDigits) {
+    if (integerDigits <= 0) {
+      *o++ = '.';
+      zeros(-integerDigits);
+      put(digits, count);
+    } else if (integerDigits >= count) {
+      put(digits, count);
+      zeros(integerDigits - count);
+    } else {
+      put(digits, integerDigits);
+      *o++ = '.';
+      put(digits + integerDigits, count - integerDigits);
+    }
+    return static_cast<std::size_t>(o - out);
+  }
+  *o++ = digits[0];
+  if (count > 1) {
+    *o++ = '.';
+    put(digits + 1, count - 1);
+  }
+  *o++ = 'E';
+  *o++ = exponent < 0 ? '-' : '+';
+  const int power = std::abs(exponent);  // at most 45
+  *o++ = static_cast<char>('0' + power / 10);
+  *o++ = static_cast<char>('0' + power % 10);
+  return static_cast<std::size_t>(o - out);
 }
 
 std::string formatNumber(float value) {
