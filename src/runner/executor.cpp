@@ -37,9 +37,12 @@ class Execution;
 // works on, looked up once before the run. The statements of a work
 // program's sampling loop (an assignment, IF, a jump, PRINT # of one number)
 // have functions of their own; the rest go through Execution::execute.
+// A function gives the statement to go on with, or Stopped or Failed.
+constexpr int Stopped = -1, Failed = -2;
 struct StatementCode {
-  Flow (*run)(Execution&, const StatementCode&) = nullptr;
+  int (*run)(Execution&, const StatementCode&) = nullptr;
   const Statement* statement = nullptr;
+  int next = 0;                // the statement after it
   const Node* root = nullptr;  // the value assigned or printed, the condition
   int variable = -1;           // assigned
   int target = -1;             // of the jump; of IF, where a false condition goes
@@ -58,6 +61,7 @@ class Execution : public WarningSink {
     session_.files = &files_;
     session_.warnings = this;
     for (const Statement& statement : program.statements) code_.push_back(codeOf(statement));
+    for (std::size_t i = 0; i < code_.size(); ++i) code_[i].next = static_cast<int>(i) + 1;
   }
 
   // GW-BASIC shows the warning where the cursor stands and goes on.
@@ -86,11 +90,11 @@ class Execution : public WarningSink {
   const Node& rootOf(int expression) const {
     return program_.expressions[static_cast<std::size_t>(expression)].nodes.back();
   }
-  static Flow runAny(Execution& x, const StatementCode& c);
-  static Flow runAssign(Execution& x, const StatementCode& c);
-  static Flow runIf(Execution& x, const StatementCode& c);
-  static Flow runJump(Execution& x, const StatementCode& c);
-  static Flow runPrintNumber(Execution& x, const StatementCode& c);
+  static int runAny(Execution& x, const StatementCode& c);
+  static int runAssign(Execution& x, const StatementCode& c);
+  static int runIf(Execution& x, const StatementCode& c);
+  static int runJump(Execution& x, const StatementCode& c);
+  static int runPrintNumber(Execution& x, const StatementCode& c);
 
   Flow fail(ErrorCode code, std::string detail = {}) {
     session_.fault = Fault{code, std::move(detail)};
@@ -162,57 +166,70 @@ StatementCode Execution::codeOf(const Statement& statement) const {
   return c;
 }
 
-Flow Execution::runAny(Execution& x, const StatementCode& c) {
-  return std::visit([&x](const auto& s) { return x.execute(s); }, c.statement->body);
+int Execution::runAny(Execution& x, const StatementCode& c) {
+  x.pc_ = c.next - 1;
+  switch (std::visit([&x](const auto& s) { return x.execute(s); }, c.statement->body)) {
+    case Flow::Next: return c.next;
+    case Flow::Jump: return x.pc_;
+    case Flow::Stop: return Stopped;
+    case Flow::Fail: return Failed;
+  }
+  return Failed;
 }
 
 // As execute(const Assign&), execute(const IfThen&) and so on do them.
-Flow Execution::runAssign(Execution& x, const StatementCode& c) {
+int Execution::runAssign(Execution& x, const StatementCode& c) {
   float single = 0;
   if (c.root->single && c.root->single(*c.root, x.frame_, single)) {
     if (x.failed()) [[unlikely]]
-      return Flow::Fail;
+      return Failed;
     x.session_.variables[static_cast<std::size_t>(c.variable)] = single;
-    return Flow::Next;
+    return c.next;
   }
   const Number v = evaluate(x.frame_, *c.root);
   if (x.failed()) [[unlikely]]
-    return Flow::Fail;
+    return Failed;
   x.session_.variables[static_cast<std::size_t>(c.variable)] = toSingleWarning(x.session_, v);
-  return Flow::Next;
+  return c.next;
 }
 
-Flow Execution::runIf(Execution& x, const StatementCode& c) {
+int Execution::runIf(Execution& x, const StatementCode& c) {
   const bool condition = evaluateTest(x.frame_, *c.root);
   if (x.failed()) [[unlikely]]
-    return Flow::Fail;
-  return condition ? Flow::Next : x.jumpTo(c.target);
+    return Failed;
+  return condition ? c.next : c.target;
 }
 
-Flow Execution::runJump(Execution& x, const StatementCode& c) { return x.jumpTo(c.target); }
+int Execution::runJump(Execution&, const StatementCode& c) { return c.target; }
 
 // PRINT #n, with one number: the commonest PRINT of a work program, once per
 // sample point, so it goes the short way. The same bytes as the general way.
-Flow Execution::runPrintNumber(Execution& x, const StatementCode& c) {
+int Execution::runPrintNumber(Execution& x, const StatementCode& c) {
   int file = c.fileNumber;
-  if (file < 0 && !x.integerValue(c.file, file)) return Flow::Fail;
-  if (auto fault = x.files_.checkWritable(file)) return x.fail(fault);
+  if (file < 0 && !x.integerValue(c.file, file)) return Failed;
+  if (auto fault = x.files_.checkWritable(file)) {
+    x.fail(fault);
+    return Failed;
+  }
   float number = 0;
   if (!c.root->single || !c.root->single(*c.root, x.frame_, number)) {
     const Number v = evaluate(x.frame_, *c.root);
     if (x.failed()) [[unlikely]]
-      return Flow::Fail;
+      return Failed;
     number = toSingleWarning(x.session_, v);
   }
   if (x.failed()) [[unlikely]]
-    return Flow::Fail;
+    return Failed;
   char text[MaxNumberText + 3];
   std::size_t length = formatNumber(number, text);
   text[length++] = ' ';
   text[length++] = '\r';
   text[length++] = '\n';
-  if (auto fault = x.files_.writeLine(file, std::string_view(text, length))) return x.fail(fault);
-  return Flow::Next;
+  if (auto fault = x.files_.writeLine(file, std::string_view(text, length))) {
+    x.fail(fault);
+    return Failed;
+  }
+  return c.next;
 }
 
 Error Execution::errorAt(int line) const {
@@ -226,20 +243,19 @@ std::optional<Error> Execution::run() {
   std::uint64_t steps = 0;
   int line = program_.lineTable.empty() ? 0 : program_.lineTable.back().first;
   const StatementCode* last = nullptr;
-  while (pc_ >= 0 && pc_ < count) {
-    const StatementCode& c = code_[static_cast<std::size_t>(pc_)];
+  int pc = 0;
+  while (pc >= 0 && pc < count) {
+    const StatementCode& c = code_[static_cast<std::size_t>(pc)];
     last = &c;
     if (++steps > limit) [[unlikely]] {
       fail(ErrorCode::StepLimitReached);
       return errorAt(c.statement->line);
     }
     if (steps % HeartbeatInterval == 0 && environment_.console) environment_.console->heartbeat();
-    const Flow flow = c.run(*this, c);
-    if (flow == Flow::Next) ++pc_;
-    else if (flow == Flow::Stop) break;
-    else if (flow == Flow::Fail) return errorAt(c.statement->line);
+    pc = c.run(*this, c);
   }
   if (last) line = last->statement->line;
+  if (pc == Failed) return errorAt(line);
   if (auto fault = files_.closeAll()) {
     session_.fault = fault;
     return errorAt(line);
