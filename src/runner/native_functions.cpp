@@ -164,9 +164,10 @@ R f2(R b) {
   const R h = b / 2;
   const auto [sh, ch] = sineAndCosine(h);
   const auto [sb, cb] = sineAndCosine(b);
+  const R q = 16 * sh * ch;  // named for the lambda below: clang 14 lets none take sh and ch
   const R t = sh - h * ch;
   const R g = equal(sh * ch * t, 0);
-  return guarded(b * ch * (sb - b * cb), 1E+10, g, [&](auto with) { return 16 * sh * ch * t + with; });
+  return guarded(b * ch * (sb - b * cb), 1E+10, g, [&](auto with) { return q * t + with; });
 }
 
 // Line 231 of bucl2.bas:
