@@ -1,6 +1,7 @@
 #pragma once
-// The accumulator machine that evaluates compiled expressions, and the state
-// it works on. Values are Number; variables, FN parameters and results single.
+// The evaluation of compiled expressions (the trees of value_tree.h), and the
+// state it works on. Values are Number; variables, FN parameters and results
+// single.
 #include <optional>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "runner/error.h"
 #include "runner/program.h"
 #include "runner/runner.h"
+#include "runner/sine_cosine_cache.h"
 
 namespace stabcrit::runner {
 
@@ -27,18 +29,42 @@ class WarningSink {
   ~WarningSink() = default;
 };
 
+// The function an FN name stands for while the program runs.
+struct Callee {
+  const FunctionDefinition* definition = nullptr;  // null before its DEF ran
+  const NativeForm* native = nullptr;              // null: the body is interpreted
+};
+
 struct Session {
-  Session(const Program& program, Precision precision);
+  Session(const Program& program, Precision precision, bool nativeForms = true);
+
+  // Makes definition the one in force for its FN name, as its DEF does.
+  void define(int definition);
 
   const Program& program;
   Precision precision;
+  bool nativeForms;  // run the native forms of the special functions
   std::vector<float> variables;
-  std::vector<int> definitionOf;    // per FN slot: the definition in force, -1 before its DEF ran
+  std::vector<Callee> callees;      // per FN slot
   FileTable* files = nullptr;       // for EOF(); null when nothing can be open
   WarningSink* warnings = nullptr;  // null: warnings are not shown
-  bool nativeForms = true;          // run the native forms of the special functions
   int callDepth = 0;
-  std::optional<Fault> fault;  // set when evaluate or callFunction return false
+  std::optional<Fault> fault;  // set when an evaluation stopped with an error
+  SineCosineCache sinesAndCosines;
+};
+
+// What one evaluation of an expression works on: the session, the DEF FN's
+// arguments (single precision in a run, extended in Precision::Double), the
+// slots of values used more than once.
+struct Frame {
+  Session& session;
+  const float* variables;
+  const float* singleParameters;  // null: the parameters are extended
+  const Number* parameters;
+  Number* slots;
+
+  Number parameter(int i) const { return singleParameters ? singleParameters[i] : parameters[i]; }
+  bool failed() const { return session.fault.has_value(); }
 };
 
 // What an arithmetic outcome means for the run: a warning is shown and the
@@ -47,15 +73,32 @@ bool settle(Session& session, Outcome outcome);
 
 // Rounds to single precision; a value beyond its range gives an "Overflow"
 // warning and machine infinity.
-float toSingleWarning(Session& session, Number value);
+inline float toSingleWarning(Session& session, Number value) {
+  float single = 0;
+  if (toSingle(value, single) != Outcome::Ok) [[unlikely]]
+    settle(session, Outcome::Overflow);
+  return single;
+}
 
-// Evaluates expression; parameters are the values of the DEF FN being
-// evaluated (null outside one). On an error session.fault is set and the value
-// means nothing. (Values come back in a register: through memory, each would
-// wait for the write to arrive.)
-Number evaluate(Session& session, int expression, const Number* parameters);
+// The value of expression outside a DEF FN, and whether it is not 0. On an
+// error session.fault is set and the value means nothing. (The value comes
+// back in a register: through memory, it would wait for the write to arrive.)
+Number evaluate(Session& session, int expression);
+bool evaluateTest(Session& session, int expression);
 
-// The value of FN function for the arguments, as evaluate gives it.
+// The same for the root node of an expression, in a frame made once for
+// many evaluations outside a DEF FN.
+inline Number evaluate(Frame& frame, const Node& root) { return root.value(root, frame); }
+inline bool evaluateTest(Frame& frame, const Node& root) { return root.test(root, frame); }
+
+// The value of FN function for the arguments, rounded to single precision
+// in Precision::Single.
 Number callFunction(Session& session, int function, const Number* arguments, int count);
+// The same in Precision::Single for one argument, a float where it is
+// (a variable, a parameter): the commonest call. The float is read where it
+// stands, so that a value written long ago is not copied through a register
+// into memory just written. The second gives the result as a float.
+Number callWithSingle(Session& session, int function, const float* argument);
+float callWithSingleResult(Session& session, int function, const float* argument);
 
 }  // namespace stabcrit::runner

@@ -2,6 +2,7 @@
 // (FOR loops and GOSUB returns on one stack, as in GW-BASIC), files and the
 // screen column live in one Execution object per run.
 #include <cmath>
+#include <cstdint>
 #include <variant>
 
 #include "runner/evaluator.h"
@@ -30,16 +31,37 @@ enum class Flow { Next, Jump, Stop, Fail };
 // Statements between two heartbeats of the console.
 constexpr std::uint64_t HeartbeatInterval = 1 << 14;
 
+class Execution;
+
+// A statement as the run executes it: the function that does it and what it
+// works on, looked up once before the run. The statements of a work
+// program's sampling loop (an assignment, IF, a jump, PRINT # of one number)
+// have functions of their own; the rest go through Execution::execute.
+// A function gives the statement to go on with, or Stopped or Failed.
+constexpr int Stopped = -1, Failed = -2;
+struct StatementCode {
+  int (*run)(Execution&, const StatementCode&) = nullptr;
+  const Statement* statement = nullptr;
+  int next = 0;                // the statement after it
+  const Node* root = nullptr;  // the value assigned or printed, the condition
+  int variable = -1;           // assigned
+  int target = -1;             // of the jump; of IF, where a false condition goes
+  int file = -1;               // PRINT #: the file number expression
+  int fileNumber = -1;         // PRINT #: the file number when it is a constant, else -1
+};
+
 class Execution : public WarningSink {
  public:
   Execution(const Program& program, Environment& environment)
       : program_(program),
         environment_(environment),
-        session_(program, Precision::Single),
+        session_(program, Precision::Single, environment.nativeForms),
+        frame_{session_, session_.variables.data(), nullptr, nullptr, slots_},
         files_(environment.directory) {
     session_.files = &files_;
     session_.warnings = this;
-    session_.nativeForms = environment.nativeForms;
+    for (const Statement& statement : program.statements) code_.push_back(codeOf(statement));
+    for (std::size_t i = 0; i < code_.size(); ++i) code_[i].next = static_cast<int>(i) + 1;
   }
 
   // GW-BASIC shows the warning where the cursor stands and goes on.
@@ -64,6 +86,16 @@ class Execution : public WarningSink {
   Flow execute(const ClearScreen& s);
 
  private:
+  StatementCode codeOf(const Statement& statement) const;
+  const Node& rootOf(int expression) const {
+    return program_.expressions[static_cast<std::size_t>(expression)].nodes.back();
+  }
+  static int runAny(Execution& x, const StatementCode& c);
+  static int runAssign(Execution& x, const StatementCode& c);
+  static int runIf(Execution& x, const StatementCode& c);
+  static int runJump(Execution& x, const StatementCode& c);
+  static int runPrintNumber(Execution& x, const StatementCode& c);
+
   Flow fail(ErrorCode code, std::string detail = {}) {
     session_.fault = Fault{code, std::move(detail)};
     return Flow::Fail;
@@ -78,7 +110,7 @@ class Execution : public WarningSink {
   }
   // The value of an expression; failed() tells whether it stopped with an
   // error. (The value comes back in a register, not through memory.)
-  Number value(int expression) { return evaluate(session_, expression, nullptr); }
+  Number value(int expression) { return evaluate(session_, expression); }
   bool failed() const { return session_.fault.has_value(); }
   bool singleValue(int expression, float& result);
   bool integerValue(int expression, int& result);
@@ -93,12 +125,112 @@ class Execution : public WarningSink {
   const Program& program_;
   Environment& environment_;
   Session session_;
+  Number slots_[MaxValues];  // for the expressions of statements
+  Frame frame_;              // for them too
   FileTable files_;
+  std::vector<StatementCode> code_;
   std::vector<ControlRecord> control_;
   std::string line_;  // a PRINT # line being put together
   int pc_ = 0;
   int screenColumn_ = 0;
 };
+
+StatementCode Execution::codeOf(const Statement& statement) const {
+  StatementCode c;
+  c.statement = &statement;
+  c.run = &runAny;
+  if (const auto* s = std::get_if<Assign>(&statement.body)) {
+    c.run = &runAssign;
+    c.root = &rootOf(s->value);
+    c.variable = s->variable;
+  } else if (const auto* s = std::get_if<IfThen>(&statement.body)) {
+    c.run = &runIf;
+    c.root = &rootOf(s->condition);
+    c.target = s->elseTarget;
+  } else if (const auto* s = std::get_if<Jump>(&statement.body)) {
+    c.run = &runJump;
+    c.target = s->target;
+  } else if (const auto* s = std::get_if<GotoLine>(&statement.body); s && !s->subroutine && s->target >= 0) {
+    c.run = &runJump;
+    c.target = s->target;
+  } else if (const auto* s = std::get_if<PrintLine>(&statement.body);
+             s && s->file >= 0 && s->items.size() == 1 && s->items[0].kind == PrintItem::Kind::Value) {
+    c.run = &runPrintNumber;
+    c.root = &rootOf(s->items[0].index);
+    c.file = s->file;
+    const Node& number = rootOf(s->file);
+    int constant = 0;
+    if (number.op == Op::Constant && number.a.kind == Operand::Constant && toInteger(number.a.constant, constant))
+      c.fileNumber = constant;
+  }
+  return c;
+}
+
+int Execution::runAny(Execution& x, const StatementCode& c) {
+  x.pc_ = c.next - 1;
+  switch (std::visit([&x](const auto& s) { return x.execute(s); }, c.statement->body)) {
+    case Flow::Next: return c.next;
+    case Flow::Jump: return x.pc_;
+    case Flow::Stop: return Stopped;
+    case Flow::Fail: return Failed;
+  }
+  return Failed;
+}
+
+// As execute(const Assign&), execute(const IfThen&) and so on do them.
+int Execution::runAssign(Execution& x, const StatementCode& c) {
+  float single = 0;
+  if (c.root->single && c.root->single(*c.root, x.frame_, single)) {
+    if (x.failed()) [[unlikely]]
+      return Failed;
+    x.session_.variables[static_cast<std::size_t>(c.variable)] = single;
+    return c.next;
+  }
+  const Number v = evaluate(x.frame_, *c.root);
+  if (x.failed()) [[unlikely]]
+    return Failed;
+  x.session_.variables[static_cast<std::size_t>(c.variable)] = toSingleWarning(x.session_, v);
+  return c.next;
+}
+
+int Execution::runIf(Execution& x, const StatementCode& c) {
+  const bool condition = evaluateTest(x.frame_, *c.root);
+  if (x.failed()) [[unlikely]]
+    return Failed;
+  return condition ? c.next : c.target;
+}
+
+int Execution::runJump(Execution&, const StatementCode& c) { return c.target; }
+
+// PRINT #n, with one number: the commonest PRINT of a work program, once per
+// sample point, so it goes the short way. The same bytes as the general way.
+int Execution::runPrintNumber(Execution& x, const StatementCode& c) {
+  int file = c.fileNumber;
+  if (file < 0 && !x.integerValue(c.file, file)) return Failed;
+  if (auto fault = x.files_.checkWritable(file)) {
+    x.fail(fault);
+    return Failed;
+  }
+  float number = 0;
+  if (!c.root->single || !c.root->single(*c.root, x.frame_, number)) {
+    const Number v = evaluate(x.frame_, *c.root);
+    if (x.failed()) [[unlikely]]
+      return Failed;
+    number = toSingleWarning(x.session_, v);
+  }
+  if (x.failed()) [[unlikely]]
+    return Failed;
+  char text[MaxNumberText + 3];
+  std::size_t length = formatNumber(number, text);
+  text[length++] = ' ';
+  text[length++] = '\r';
+  text[length++] = '\n';
+  if (auto fault = x.files_.writeLine(file, std::string_view(text, length))) {
+    x.fail(fault);
+    return Failed;
+  }
+  return c.next;
+}
 
 Error Execution::errorAt(int line) const {
   const Fault& fault = *session_.fault;
@@ -106,24 +238,24 @@ Error Execution::errorAt(int line) const {
 }
 
 std::optional<Error> Execution::run() {
-  const auto& statements = program_.statements;
-  const int count = static_cast<int>(statements.size());
+  const int count = static_cast<int>(code_.size());
+  const std::uint64_t limit = environment_.stepLimit != 0 ? environment_.stepLimit : UINT64_MAX;
   std::uint64_t steps = 0;
   int line = program_.lineTable.empty() ? 0 : program_.lineTable.back().first;
-  while (pc_ >= 0 && pc_ < count) {
-    const Statement& statement = statements[static_cast<std::size_t>(pc_)];
-    line = statement.line;
-    ++steps;
-    if (environment_.stepLimit != 0 && steps > environment_.stepLimit) {
+  const StatementCode* last = nullptr;
+  int pc = 0;
+  while (pc >= 0 && pc < count) {
+    const StatementCode& c = code_[static_cast<std::size_t>(pc)];
+    last = &c;
+    if (++steps > limit) [[unlikely]] {
       fail(ErrorCode::StepLimitReached);
-      return errorAt(line);
+      return errorAt(c.statement->line);
     }
     if (steps % HeartbeatInterval == 0 && environment_.console) environment_.console->heartbeat();
-    Flow flow = std::visit([this](const auto& s) { return execute(s); }, statement.body);
-    if (flow == Flow::Next) ++pc_;
-    else if (flow == Flow::Stop) break;
-    else if (flow == Flow::Fail) return errorAt(line);
+    pc = c.run(*this, c);
   }
+  if (last) line = last->statement->line;
+  if (pc == Failed) return errorAt(line);
   if (auto fault = files_.closeAll()) {
     session_.fault = fault;
     return errorAt(line);
@@ -162,8 +294,7 @@ Flow Execution::execute(const Assign& s) {
 }
 
 Flow Execution::execute(const DefineFunction& s) {
-  const FunctionDefinition& definition = program_.definitions[static_cast<std::size_t>(s.definition)];
-  session_.definitionOf[static_cast<std::size_t>(definition.function)] = s.definition;
+  session_.define(s.definition);
   return Flow::Next;
 }
 
@@ -214,9 +345,9 @@ Flow Execution::execute(const NextLoop& s) {
 }
 
 Flow Execution::execute(const IfThen& s) {
-  const Number condition = value(s.condition);
+  const bool condition = evaluateTest(session_, s.condition);
   if (failed()) return Flow::Fail;
-  return condition != 0 ? Flow::Next : jumpTo(s.elseTarget);
+  return condition ? Flow::Next : jumpTo(s.elseTarget);
 }
 
 Flow Execution::execute(const Jump& s) { return jumpTo(s.target); }

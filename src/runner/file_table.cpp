@@ -147,6 +147,14 @@ std::optional<Fault> FileTable::write(int number, std::string_view text) {
 
 std::optional<Fault> FileTable::lineEnd(int number) { return write(number, "\r\n"); }
 
+std::optional<Fault> FileTable::writeLine(int number, std::string_view line) {
+  if (auto fault = checkWritable(number)) return fault;
+  OpenFile& file = *find(number);
+  if (std::fwrite(line.data(), 1, line.size(), file.stream.get()) != line.size()) return faultOf(writeErrorCode(errno));
+  file.column = 0;
+  return std::nullopt;
+}
+
 int FileTable::column(int number) const {
   const OpenFile* file = find(number);
   return file ? file->column : 0;

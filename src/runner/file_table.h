@@ -32,6 +32,8 @@ class FileTable {
   // Bytes to an output file; lineEnd writes CR LF.
   std::optional<Fault> write(int number, std::string_view text);
   std::optional<Fault> lineEnd(int number);
+  // A whole line, text that ends with CR LF, to an output file.
+  std::optional<Fault> writeLine(int number, std::string_view line);
   // The print column of an output file (0 at a line start).
   int column(int number) const;
   std::optional<Fault> checkWritable(int number) const;

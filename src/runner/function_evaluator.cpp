@@ -18,8 +18,7 @@ std::string upper(std::string_view name) {
 
 struct FunctionEvaluator::State {
   explicit State(const Program& program) : session(program, Precision::Single) {
-    for (std::size_t i = 0; i < program.definitions.size(); ++i)
-      session.definitionOf[static_cast<std::size_t>(program.definitions[i].function)] = static_cast<int>(i);
+    for (std::size_t i = 0; i < program.definitions.size(); ++i) session.define(static_cast<int>(i));
   }
   Session session;
 };
@@ -30,7 +29,7 @@ FunctionEvaluator::~FunctionEvaluator() = default;
 
 bool FunctionEvaluator::has(std::string_view name) const {
   int slot = state_->session.program.findFunction(upper(name));
-  return slot >= 0 && state_->session.definitionOf[static_cast<std::size_t>(slot)] >= 0;
+  return slot >= 0 && state_->session.callees[static_cast<std::size_t>(slot)].definition != nullptr;
 }
 
 Expected<double> FunctionEvaluator::evaluate(std::string_view name, double x, Precision precision) {

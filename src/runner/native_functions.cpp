@@ -3,49 +3,64 @@
 #include <cmath>
 #include <limits>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "runner/arithmetic.h"
+#include "runner/sine_cosine_cache.h"
 
 namespace stabcrit::runner {
 namespace {
 
-// --- The two kinds of value the forms are written in ------------------------------------
+// --- The kinds of value the forms are written in ----------------------------------------
 
 // Computes. NaN marks a value whose computation would warn or stop; it goes
-// through every later operation.
+// through every later operation. Sines and cosines come from the run's cache.
 struct NativeValue {
   Number v;
+  SineCosineCache* cache;
 };
 
 constexpr Number Irregular = std::numeric_limits<Number>::quiet_NaN();
 
 // The operations of arithmetic.h, without machine infinity: a result beyond
 // the double range, or a quotient by zero, is irregular. (NaN stays NaN.)
-NativeValue regular(Number r) { return {inDoubleRange(r) ? r : Irregular}; }
-NativeValue operator+(NativeValue a, NativeValue b) { return regular(a.v + b.v); }
-NativeValue operator-(NativeValue a, NativeValue b) { return regular(a.v - b.v); }
-NativeValue operator*(NativeValue a, NativeValue b) { return regular(a.v * b.v); }
-NativeValue operator/(NativeValue a, NativeValue b) { return b.v == 0 ? NativeValue{Irregular} : regular(a.v / b.v); }
-NativeValue equal(NativeValue a, Number b) { return {std::isnan(a.v) ? a.v : truth(a.v == b)}; }
-NativeValue sine(NativeValue a) { return {runner::sine(a.v)}; }
-NativeValue cosine(NativeValue a) { return {runner::cosine(a.v)}; }
-NativeValue tangent(NativeValue a) { return regular(runner::tangent(a.v)); }
+NativeValue regular(Number r, SineCosineCache* cache) { return {inDoubleRange(r) ? r : Irregular, cache}; }
+NativeValue operator+(NativeValue a, NativeValue b) { return regular(a.v + b.v, a.cache); }
+NativeValue operator-(NativeValue a, NativeValue b) { return regular(a.v - b.v, a.cache); }
+NativeValue operator*(NativeValue a, NativeValue b) { return regular(a.v * b.v, a.cache); }
+NativeValue operator/(NativeValue a, NativeValue b) {
+  return b.v == 0 ? NativeValue{Irregular, a.cache} : regular(a.v / b.v, a.cache);
+}
+NativeValue equal(NativeValue a, Number b) { return {std::isnan(a.v) ? a.v : truth(a.v == b), a.cache}; }
+// As sine, cosine and tangent in arithmetic.h.
+NativeValue sine(NativeValue a) { return {a.cache->of(a.v).sine, a.cache}; }
+NativeValue cosine(NativeValue a) { return {a.cache->of(a.v).cosine, a.cache}; }
+std::pair<NativeValue, NativeValue> sineAndCosine(NativeValue a) {
+  const SineCosineCache::Entry& entry = a.cache->of(a.v);
+  return {{entry.sine, a.cache}, {entry.cosine, a.cache}};
+}
+NativeValue tangent(NativeValue a) { return regular(runner::tangent(a.v), a.cache); }
 
 // Computes without looking: for the arguments where no operation of a form
-// but its last can leave the double range (see onSingle).
+// but its last can leave the double range (see onArgument).
 struct PlainValue {
   Number v;
+  SineCosineCache* cache;
 };
 
-PlainValue operator+(PlainValue a, PlainValue b) { return {a.v + b.v}; }
-PlainValue operator-(PlainValue a, PlainValue b) { return {a.v - b.v}; }
-PlainValue operator*(PlainValue a, PlainValue b) { return {a.v * b.v}; }
-PlainValue operator/(PlainValue a, PlainValue b) { return {a.v / b.v}; }
-PlainValue equal(PlainValue a, Number b) { return {truth(a.v == b)}; }
-PlainValue sine(PlainValue a) { return {runner::sine(a.v)}; }
-PlainValue cosine(PlainValue a) { return {runner::cosine(a.v)}; }
-PlainValue tangent(PlainValue a) { return {runner::tangent(a.v)}; }
+PlainValue operator+(PlainValue a, PlainValue b) { return {a.v + b.v, a.cache}; }
+PlainValue operator-(PlainValue a, PlainValue b) { return {a.v - b.v, a.cache}; }
+PlainValue operator*(PlainValue a, PlainValue b) { return {a.v * b.v, a.cache}; }
+PlainValue operator/(PlainValue a, PlainValue b) { return {a.v / b.v, a.cache}; }
+PlainValue equal(PlainValue a, Number b) { return {truth(a.v == b), a.cache}; }
+PlainValue sine(PlainValue a) { return {a.cache->of(a.v).sine, a.cache}; }
+PlainValue cosine(PlainValue a) { return {a.cache->of(a.v).cosine, a.cache}; }
+std::pair<PlainValue, PlainValue> sineAndCosine(PlainValue a) {
+  const SineCosineCache::Entry& entry = a.cache->of(a.v);
+  return {{entry.sine, a.cache}, {entry.cosine, a.cache}};
+}
+PlainValue tangent(PlainValue a) { return {runner::tangent(a.v), a.cache}; }
 
 // Writes the operations down as the parser's straight-line code would have
 // them (without reusing values: the comparison below does not need that).
@@ -79,6 +94,9 @@ TracedValue operator/(TracedValue a, TracedValue b) { return operation(Op::Divid
 TracedValue equal(TracedValue a, Number b) { return operation(Op::Equal, a, constant(a.trace, b)); }
 TracedValue sine(TracedValue a) { return function(Builtin::Sin, a); }
 TracedValue cosine(TracedValue a) { return function(Builtin::Cos, a); }
+// SIN(a) and COS(a), which the other kinds of value take from one entry of
+// the cache.
+std::pair<TracedValue, TracedValue> sineAndCosine(TracedValue a) { return {sine(a), cosine(a)}; }
 TracedValue tangent(TracedValue a) { return function(Builtin::Tan, a); }
 
 // A constant on either side of an operator.
@@ -87,8 +105,7 @@ R lift(Number value, R like) {
   if constexpr (std::is_same_v<R, TracedValue>) {
     return constant(like.trace, value);
   } else {
-    (void)like;
-    return R{value};
+    return R{value, like.cache};
   }
 }
 template <class R>
@@ -106,16 +123,37 @@ R operator/(R a, Number b) {
   return a / lift(b, a);
 }
 
+// bucl2.bas's guard: (N*(1+G)+K*G)/denominator(G), where G is -1 where the
+// denominator is 0 and 0 elsewhere, is N/denominator(0) but where the
+// denominator is 0 (see its remarks). The operations are those of the line.
+template <class R, class Denominator>
+R guarded(R n, Number k, R g, Denominator denominator) {
+  return (n * (1 + g) + k * g) / denominator(g);
+}
+
+// Where G is 0 the same needs fewer operations: 1+G is 1 and N*1 is N, K*G is
+// +0 (K is positive) and N+0 is N but for -0, which becomes +0; the
+// denominator with G is that with 0 added, which is itself unless it is 0,
+// and then the quotient leaves the double range either way (an infinity or
+// NaN), which the entry point hands over to the body.
+struct Zero {};
+PlainValue operator+(PlainValue a, Zero) { return a; }
+template <class Denominator>
+PlainValue guarded(PlainValue n, Number k, PlainValue g, Denominator denominator) {
+  if (g.v == 0) return PlainValue{n.v + 0.0L, n.cache} / denominator(Zero{});
+  return (n * (1 + g) + k * g) / denominator(g);
+}
+
 // --- The forms, each below the DEF line of bucl2.bas it stands for ----------------------
 
 // Line 201 of bucl2.bas (221, fnc, is the same function of C):
 // DEF fna(A)=(A*A*SIN(A)*(1+(SIN(A)-A*COS(A)=0))+3E+10*(SIN(A)-A*COS(A)=0))/(3*(SIN(A)-A*COS(A)+(SIN(A)-A*COS(A)=0)))
 template <class R>
 R f1(R a) {
-  const R s = sine(a);
-  const R d = s - a * cosine(a);
+  const auto [s, c] = sineAndCosine(a);
+  const R d = s - a * c;
   const R g = equal(d, 0);
-  return (a * a * s * (1 + g) + 3E+10 * g) / (3 * (d + g));
+  return guarded(a * a * s, 3E+10, g, [&](auto with) { return 3 * (d + with); });
 }
 
 // Line 211 of bucl2.bas:
@@ -124,11 +162,12 @@ R f1(R a) {
 template <class R>
 R f2(R b) {
   const R h = b / 2;
-  const R sh = sine(h);
-  const R ch = cosine(h);
+  const auto [sh, ch] = sineAndCosine(h);
+  const auto [sb, cb] = sineAndCosine(b);
+  const R q = 16 * sh * ch;  // named for the lambda below: clang 14 lets none take sh and ch
   const R t = sh - h * ch;
   const R g = equal(sh * ch * t, 0);
-  return (b * ch * (sine(b) - b * cosine(b)) * (1 + g) + 1E+10 * g) / (16 * sh * ch * t + g);
+  return guarded(b * ch * (sb - b * cb), 1E+10, g, [&](auto with) { return q * t + with; });
 }
 
 // Line 231 of bucl2.bas:
@@ -137,20 +176,20 @@ R f2(R b) {
 template <class R>
 R f4(R x) {
   const R h = x / 2;
-  const R s = sine(h);
-  const R d = s - h * cosine(h);
+  const auto [s, c] = sineAndCosine(h);
+  const R d = s - h * c;
   const R g = equal(d, 0);
-  return (h * x / 2 * s * (1 + g) + 3E+10 * g) / (3 * (d + g));
+  return guarded(h * x / 2 * s, 3E+10, g, [&](auto with) { return 3 * (d + with); });
 }
 
 // Line 241 of bucl2.bas:
 // DEF fny(Y)=(Y*Y*Y*COS(Y)*(1+(SIN(Y)-Y*COS(Y)=0))+3E+10*(SIN(Y)-Y*COS(Y)=0))/(3*(SIN(Y)-Y*COS(Y)+(SIN(Y)-Y*COS(Y)=0)))
 template <class R>
 R h1(R y) {
-  const R c = cosine(y);
-  const R d = sine(y) - y * c;
+  const auto [s, c] = sineAndCosine(y);
+  const R d = s - y * c;
   const R g = equal(d, 0);
-  return (y * y * y * c * (1 + g) + 3E+10 * g) / (3 * (d + g));
+  return guarded(y * y * y * c, 3E+10, g, [&](auto with) { return 3 * (d + with); });
 }
 
 // Line 251 of bucl2.bas:
@@ -159,10 +198,10 @@ R h1(R y) {
 template <class R>
 R h2(R z) {
   const R h = z / 2;
-  const R c = cosine(h);
-  const R d = sine(h) - h * c;
+  const auto [s, c] = sineAndCosine(h);
+  const R d = s - h * c;
   const R g = equal(d, 0);
-  return (h * z / 2 * z / 2 * c * (1 + g) + 3E+10 * g) / (3 * (d + g));
+  return guarded(h * z / 2 * z / 2 * c, 3E+10, g, [&](auto with) { return 3 * (d + with); });
 }
 
 // Line 261 of bucl2.bas:
@@ -178,7 +217,7 @@ template <class R>
 R u2(R v) {
   const R s = sine(v);
   const R g = equal(s, 0);
-  return (v * (1 + g) + 1E+10 * g) / (s + g);
+  return guarded(v, 1E+10, g, [&](auto with) { return s + with; });
 }
 
 // Line 281 of bucl2.bas:
@@ -187,7 +226,7 @@ template <class R>
 R u3(R w) {
   const R c = cosine(w);
   const R g = equal(c, 0);
-  return (w * (1 + g) + 1E+10 * g) / (c + g);
+  return guarded(w, 1E+10, g, [&](auto with) { return c + with; });
 }
 
 // --- Matching ----------------------------------------------------------------------------
@@ -202,16 +241,20 @@ R u3(R w) {
 constexpr Number PlainLimit = 0x1p20L;
 
 // The entry point of a form for a float argument, as a run passes it, and
-// for an extended one. A float goes to the sine and cosine without a trip
-// through the extended registers.
+// for an extended one. The form is compiled into it: passed to a function, a
+// value would go through memory.
 template <PlainValue (*Plain)(PlainValue), NativeValue (*Checked)(NativeValue), class Argument>
-Number onArgument(Argument x) {
-  if (!(std::fabs(x) <= PlainLimit)) return Checked(NativeValue{x}).v;
-  const Number r = Plain(PlainValue{x}).v;
+[[gnu::flatten]] Number onArgument(Argument x, SineCosineCache& cache) {
+  if (!(std::fabs(x) <= PlainLimit)) return Checked(NativeValue{x, &cache}).v;
+  const Number r = Plain(PlainValue{x, &cache}).v;
   return inDoubleRange(r) ? r : Irregular;
 }
 template <PlainValue (*Plain)(PlainValue), NativeValue (*Checked)(NativeValue)>
-constexpr NativeForm NativeOf{&onArgument<Plain, Checked, float>, &onArgument<Plain, Checked, Number>};
+[[gnu::flatten]] Number onSingle(const float* x, SineCosineCache& cache) {
+  return onArgument<Plain, Checked, float>(*x, cache);
+}
+template <PlainValue (*Plain)(PlainValue), NativeValue (*Checked)(NativeValue)>
+constexpr NativeForm NativeOf{&onSingle<Plain, Checked>, &onArgument<Plain, Checked, Number>};
 
 struct Form {
   const NativeForm* native;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 namespace stabcrit::runner {
@@ -13,6 +14,9 @@ constexpr int MaxPlainDigits = 9;  // the most digits a float's shortest form ha
 
 }  // namespace
 
+// The shortest digits of value come from to_chars as "d[.ddd]e±XX"; they
+// are rearranged here with plain copies, since a run prints a number per
+// sample point.
 std::size_t formatNumber(float value, char* out) {
   char* o = out;
   *o++ = value < 0 ? '-' : ' ';
@@ -20,27 +24,37 @@ std::size_t formatNumber(float value, char* out) {
     *o++ = '0';
     return static_cast<std::size_t>(o - out);
   }
-  // "d[.ddd]e±XX": the shortest digits and the power of ten of the first one.
   char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific);
-  const char* e = std::find(text, result.ptr, 'e');
-  char digits[16];
-  int count = 0;
-  for (const char* c = text; c != e; ++c)
-    if (*c != '.') digits[count++] = *c;
+  const char* end = std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific).ptr;
+  const char* e = end;
+  while (*--e != 'e') {
+  }
+  // The digits without the point, and the power of ten of the first one.
+  char digits[MaxPlainDigits + 1];
+  digits[0] = text[0];
+  const int count = e > text + 1 ? static_cast<int>(e - text) - 1 : 1;
+  std::memcpy(digits + 1, text + 2, static_cast<std::size_t>(count - 1));
   int exponent = 0;
-  std::from_chars(e + (e[1] == '+' ? 2 : 1), result.ptr, exponent);
-  auto put = [&o](const char* from, int n) { o = std::copy(from, from + n, o); };
+  for (const char* c = e + 2; c != end; ++c) exponent = exponent * 10 + (*c - '0');
+  if (e[1] == '-') exponent = -exponent;
+  auto put = [&o](const char* from, int n) {
+    std::memcpy(o, from, static_cast<std::size_t>(n));
+    o += n;
+  };
+  auto zeros = [&o](int n) {
+    std::memset(o, '0', static_cast<std::size_t>(n));
+    o += n;
+  };
   const int integerDigits = exponent + 1;  // digits before the point in plain notation
   const int plainDigits = integerDigits > 0 ? std::max(integerDigits, count) : count - integerDigits;
   if (plainDigits <= MaxPlainDigits) {
     if (integerDigits <= 0) {
       *o++ = '.';
-      o = std::fill_n(o, -integerDigits, '0');
+      zeros(-integerDigits);
       put(digits, count);
     } else if (integerDigits >= count) {
       put(digits, count);
-      o = std::fill_n(o, integerDigits - count, '0');
+      zeros(integerDigits - count);
     } else {
       put(digits, integerDigits);
       *o++ = '.';
@@ -55,9 +69,9 @@ std::size_t formatNumber(float value, char* out) {
   }
   *o++ = 'E';
   *o++ = exponent < 0 ? '-' : '+';
-  const int power = std::abs(exponent);
-  if (power < 10) *o++ = '0';
-  o = std::to_chars(o, out + MaxNumberText, power).ptr;
+  const int power = std::abs(exponent);  // at most 45
+  *o++ = static_cast<char>('0' + power / 10);
+  *o++ = static_cast<char>('0' + power % 10);
   return static_cast<std::size_t>(o - out);
 }
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <utility>
 
-#include "runner/accumulator_code.h"
 #include "runner/arithmetic.h"
+#include "runner/value_tree.h"
 
 namespace stabcrit::runner {
 namespace {
@@ -557,7 +557,7 @@ bool Parser::parseExpression(int& expression) {
   if (tooComplex_) return fail(ErrorCode::ExpressionTooComplex, column);
   Expression& e = program_.expressions[static_cast<std::size_t>(expression)];
   e.result = popOperand();
-  compileSteps(e);
+  compileTree(e);
   return true;
 }
 

@@ -3,7 +3,7 @@
 // in which every instruction computes one value from earlier ones (an
 // expression has no side effects, so a subexpression that occurs twice is
 // computed once, and one of constants only is computed by the parser), that
-// code again as steps of a machine with one accumulator, which is what runs;
+// code again as a tree of nodes with a function each, which is what runs;
 // statements as a flat list in line order with jumps resolved to statement
 // indices, and the line table. Produced once by the parser; the executor only
 // reads it, so one program can be run many times.
@@ -66,88 +66,75 @@ struct Instruction {
   long double value = 0;
 };
 
-// One step of the accumulator machine: the accumulator becomes
-// "accumulator op operand" (or "operand op accumulator" for the Reverse
-// forms), Load puts the operand into it and Store the accumulator into a
-// slot. A value used by the next step never leaves the accumulator; the
-// others wait in slots of the frame.
-enum class StepOp : std::uint8_t {
-  Load,
-  Store,  // frame[target] := accumulator
-  Negate,
-  Add,
-  Subtract,
-  ReverseSubtract,
-  Multiply,
-  Divide,
-  ReverseDivide,
-  Power,
-  ReversePower,
-  Integer,         // \ MOD AND OR XOR EQV IMP: integerOp, operand second
-  ReverseInteger,  // the same with the operand first
-  TruthAnd,        // AND and OR of two truth values (-1 or 0, as relations give),
-  TruthOr,         // which need no rounding to integers
-  Equal,
-  NotEqual,
-  Less,
-  Greater,
-  LessEqual,
-  GreaterEqual,
-  Not,
-  Sin,
-  Cos,
-  Builtin,    // builtin of the accumulator
-  Call,       // the function in slot index; its one argument is the
-              // accumulator, or count arguments from Expression::callArguments
-  EndOfFile,  // EOF(accumulator)
-  Return,
-};
+// The form that runs: each expression as a tree of nodes, each computing its
+// value by a function of its own (see value_tree.h), which hands the value to
+// its caller in a register. Operands that need no computation (constants,
+// variables, parameters, values computed before) are read by the node that
+// uses them, so a value waits in memory only while another operand of the
+// same node is computed.
+struct Frame;  // what an evaluation works on, see evaluator.h
+struct Node;
+using ValueCode = long double (*)(const Node&, Frame&);
+using TestCode = bool (*)(const Node&, Frame&);  // the value is not 0
+// The value rounded to single precision, computed where that gives the same
+// bits without the extended registers. False, with nothing done, where it
+// cannot say (a warning would come); after true an error may have stopped
+// the evaluation, as after value.
+using SingleCode = bool (*)(const Node&, Frame&, float&);
 
-// Where an operand is: each kind is an array of extended values but for the
-// variables, which are single precision.
+// Where an operand of a node is.
 enum class Operand : std::uint8_t {
-  None,       // no operand (reads a zero)
-  Slot,       // the frame of the evaluation
+  Node,       // another node of the expression, at an offset from this one
+  Constant,   // in the operand itself
+  Variable,   // the program's variables (single precision)
   Parameter,  // the DEF FN's arguments
-  Constant,   // Expression::constants
-  Variable,   // the program's variables
+  Slot,       // a value of the expression computed earlier, see Node::slot
 };
 inline constexpr int OperandKinds = 5;
 
-struct OperandRef {
-  Operand kind = Operand::None;
-  std::int32_t index = 0;
+struct NodeOperand {
+  Operand kind = Operand::Constant;
+  std::int32_t index = 0;  // Node: the other node's position minus this one's; else the index in its kind
+  long double constant = 0;
+  float single = 0;  // the constant as a float, where it is one
 };
 
-struct Step {
-  StepOp op;
-  Operand kind = Operand::None;  // where the operand comes from
-  bool doublePrecision = false;  // of the value the step computes
-  std::uint8_t count = 0;        // Call: the number of arguments
+struct Node {
+  ValueCode value = nullptr;
+  TestCode test = nullptr;
+  SingleCode single = nullptr;  // null: none
+  // A value used more than once is computed by compute where it is first
+  // used, and kept in slot of the frame for the others.
+  ValueCode compute = nullptr;
+  std::int32_t slot = -1;
+  NodeOperand a, b;  // the operands (a alone for one)
+  Op op = Op::Constant;
   Builtin builtin = Builtin::Sin;
-  Op integerOp = Op::IntegerDivide;
-  std::int32_t operand = 0;    // its index in its kind (0 for None)
-  std::int32_t target = 0;     // Store: the slot; Call: the function slot
-  std::int32_t arguments = 0;  // Call with more than one argument: the first in Expression::callArguments
+  // As Instruction::doublePrecision.
+  bool doublePrecision = false;
+  std::uint8_t count = 0;     // CallFunction: the number of arguments
+  std::int32_t function = 0;  // CallFunction: the FN slot
+  // CallFunction with other than one argument: the arguments are the a
+  // operands of the count nodes just before the call's node.
 };
 
 struct Expression {
   std::vector<Instruction> code;        // instruction i computes value i
   std::vector<std::int32_t> arguments;  // argument values of the function calls
   std::int32_t result = 0;              // the value that is the expression's
-  // What runs: code for the accumulator machine, its constants, the
-  // arguments of calls with more than one, and the frame slots it needs.
-  std::vector<Step> steps;
-  std::vector<long double> constants;
-  std::vector<OperandRef> callArguments;
+  // What runs: the tree, its root last, and the slots its frame needs.
+  std::vector<Node> nodes;
   int slots = 0;
 };
 
+class SineCosineCache;
+
 // A function body in machine code (see native_functions.h), for an argument
-// of single precision, as a run passes it, and for any argument.
+// of single precision where it stands, as a run passes it, and for any
+// argument; its sines and cosines come through the cache of the run.
 struct NativeForm {
-  long double (*single)(float);
-  long double (*extended)(long double);
+  long double (*single)(const float*, SineCosineCache&);
+  long double (*extended)(long double, SineCosineCache&);
 };
 
 // One DEF FN statement's function: its body is evaluated with the arguments as

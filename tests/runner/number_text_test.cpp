@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -45,6 +47,37 @@ TEST(FormatNumber, ReadsBackAsTheSameFloat) {
       const std::string text = formatNumber(v);
       ASSERT_EQ(std::strtof(text.c_str(), nullptr), v) << text;
     }
+  }
+}
+
+// The basic form made the plain way, from the digits and power of ten of the
+// shortest scientific form: at most 9 digits written out, else d.dddE±XX.
+std::string plainBasicForm(float value) {
+  std::string out(1, value < 0 ? '-' : ' ');
+  if (value == 0) return out + "0";
+  char buffer[32];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific).ptr;
+  const std::string text(buffer, end);
+  const std::size_t e = text.find('e');
+  const std::string digits = text.substr(0, 1) + (e > 1 ? text.substr(2, e - 2) : "");
+  const int exponent = std::stoi(text.substr(e + 1));
+  const int count = static_cast<int>(digits.size()), before = exponent + 1;
+  if ((before > 0 ? std::max(before, count) : count - before) <= 9) {
+    if (before <= 0) return out + "." + std::string(static_cast<std::size_t>(-before), '0') + digits;
+    if (before >= count) return out + digits + std::string(static_cast<std::size_t>(before - count), '0');
+    return out + digits.substr(0, static_cast<std::size_t>(before)) + "." +
+           digits.substr(static_cast<std::size_t>(before));
+  }
+  const std::string power = std::to_string(std::abs(exponent));
+  return out + digits.substr(0, 1) + (count > 1 ? "." + digits.substr(1) : "") + (exponent < 0 ? "E-" : "E+") +
+         (power.size() < 2 ? "0" : "") + power;
+}
+
+TEST(FormatNumber, WritesWhatThePlainWayWrites) {
+  for (std::uint32_t bits = 0; bits < 0x7F800000u; bits += 9973) {
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    for (float v : {value, -value}) ASSERT_EQ(formatNumber(v), plainBasicForm(v)) << v;
   }
 }
 

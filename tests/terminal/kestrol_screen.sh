@@ -27,8 +27,10 @@ source "$(dirname "$0")/tmux_pane.sh" kestrol
 new_pane() {
   open_pane 80 25 "env -i HOME=$work PATH=$PATH LANG=C.UTF-8 TERM=tmux-256color PS1='$ ' bash --norc --noprofile"
 }
+# The command line as typed does not show "exit=" ("ex""it="), so only the
+# line the shell prints after kestrol ends is waited for.
 run_work() {
-  keys "clear; $program work.bas; echo \"exit=\$?\"" Enter
+  keys "clear; $program work.bas; echo \"ex\"\"it=\$?\"" Enter
   wait_for "exit=" || echo "note: kestrol did not end"
 }
 
