@@ -1,5 +1,0 @@
-' output:
-'|{COLOR 15,4,-}{CLS}x|
-'|{COLOR -,1,-}{COLOR 0,0,0}|
-10 COLOR 15,4: CLS: PRINT "x"
-20 COLOR ,1: COLOR 0,0,0: PRINT

@@ -1,7 +1,0 @@
-' output:
-'| .1 -1 |
-'| 1.0000001 |
-10 DEF FNS(A)=A
-20 PRINT FNS(0.1); FNS(0.1)-0.1 <> 0
-30 DEF FNT(A)=A+1E-7
-40 PRINT FNT(1)

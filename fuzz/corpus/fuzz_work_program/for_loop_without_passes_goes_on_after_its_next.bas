@@ -1,8 +1,0 @@
-' output:
-'| 5  0 |
-10 FOR I=5 TO 1
-20 FOR J=1 TO 2
-30 PRINT "never"
-40 NEXT J
-50 NEXT I
-60 PRINT I; J

@@ -1,3 +1,0 @@
-' error: Out of memory in 10
-10 DEF FNR(X)=FNR(X)+1
-20 PRINT FNR(1)

@@ -1,2 +1,0 @@
-' error: RETURN without GOSUB in 10
-10 RETURN

@@ -1,3 +1,0 @@
-' error: Undefined function FNQ in 11
-11 def fnu(x)=fnq(X)+1
-20 PRINT fnu(1)
