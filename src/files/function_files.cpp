@@ -125,6 +125,16 @@ void collectFunctionFiles(platform::Machine& machine, DirectoryState& directory)
   RestoreDirectory(machine, directory);
 }
 
+// A window above the File menu, open while the chooser is, that says the
+// list holds only the first names of the directory.
+void openListCutNote(toolbox::WindowStack& windows) {
+  constexpr int TitleTopCentre = 2;
+  windows.WOPEN(2, 11, 3, 60, COLORATTR(14, 1), 2, 2, 0);
+  windows.WTITLE(TitleTopCentre, text("[ СПИСОК НЕПОЛОН ]"));
+  const std::string limit = std::to_string(NameListLimit);
+  windows.WCENTER(1, text("ФАЙЛОВ *.DAT БОЛЬШЕ ") + limit + text(": ПОКАЗАНЫ ПЕРВЫЕ ") + limit);
+}
+
 // A window over the Function menu's background that says why nothing was
 // loaded, until a key is pressed.
 void showReadFailure(platform::Machine& machine, toolbox::WindowStack& windows, const std::string& name,
@@ -192,8 +202,11 @@ void readFunctionFile(platform::Machine& machine, toolbox::WindowStack& windows,
   collectFunctionFiles(machine, files.directory);
   setFileMenuParameters(menu, files.chooser, files.directory);
   variables.MenuChoice = 0;
+  const bool cut = files.directory.NameListCut;
+  if (cut) openListCutNote(windows);
   FileChooser(machine, windows, menu, variables.MenuChoice, files.chooser, files.directory, variables.FileName);
-  windows.WCLOSE();  // the Function menu's window
+  if (cut) windows.WCLOSE();  // the note
+  windows.WCLOSE();           // the Function menu's window
   if (variables.FileName.empty()) return;
 
   // The entries are 8.3 names padded with a NUL and blanks to 12 characters.
