@@ -1,5 +1,9 @@
 #include "function_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <system_error>
 
@@ -50,6 +54,15 @@ bool readBounded(const fs::path& path, std::string& bytes, std::string& why) {
   return false;
 }
 
+// Why a new file cannot be made in the directory (a directory we may not
+// write, a read-only disk), looked up with the permissions the editor runs
+// with; empty when it can.
+std::string creationProblemIn(const fs::path& directory) {
+  const fs::path where = directory.empty() ? fs::path(".") : directory;
+  if (::faccessat(AT_FDCWD, where.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return {};
+  return std::strerror(errno);
+}
+
 }  // namespace
 
 std::optional<FunctionFile> openFunctionFile(std::string_view dosName, std::string& why) {
@@ -74,6 +87,7 @@ std::optional<FunctionFile> openFunctionFile(std::string_view dosName, std::stri
     return std::nullopt;
   }
   file.path = *created;
+  file.creationProblem = creationProblemIn(file.path.parent_path());
   return file;
 }
 

@@ -13,13 +13,17 @@ struct FunctionFile {
   bool existed = false;
   std::string firstLine;  // without its line end
   std::string rest;       // the bytes after the first line end
+  // For a file that does not exist yet: why its directory will not let it be
+  // created (strerror's words), or empty when it may be.
+  std::string creationProblem;
 };
 
 // Splits file bytes: the first line runs to CR LF, CR or LF.
 void splitFirstLine(std::string_view bytes, std::string& firstLine, std::string& rest);
 
 // Finds the file of a DOS name in the current directory (any case, "DAT." is
-// DAT) and reads it; a missing file gives an empty one at the new name.
+// DAT) and reads it; a missing file gives an empty one at the new name, with
+// the reason its directory will not take a new file, if it will not.
 // nullopt, with the reason in `why`, when the name or the file is unusable:
 // a directory, anything but a regular file (refused without waiting on a
 // FIFO), a file larger than FunctionFileLimit.
