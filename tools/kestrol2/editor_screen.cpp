@@ -72,7 +72,8 @@ EditorScreen::EditorScreen(FunctionFile& file, std::string displayName)
     fileMessage_ = "Строка длиннее 255 символов: оставлены первые 255 (файл не изменится без Enter)";
   // Said once, before anything is typed: Enter would only fail, Esc leaves.
   if (!file.existed && !file.creationProblem.empty())
-    fileMessage_ = "Файл " + displayName_ + " не создать (" + file.creationProblem + "): функция не сохранится, Esc - выйти";
+    fileMessage_ =
+        "Файл " + displayName_ + " не создать (" + file.creationProblem + "): функция не сохранится, Esc - выйти";
 }
 
 int EditorScreen::fieldWidth() const { return COLS - 2 * FieldColumn > 1 ? COLS - 2 * FieldColumn : 1; }
