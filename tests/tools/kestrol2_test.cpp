@@ -381,6 +381,7 @@ TEST_F(Kestrol2, SavingOverALinkReplacesTheLinkNotWhatItPointsTo) {
   const fs::path work = directory_ / "work";
   fs::create_directory(work);
   writeBytes(outside / "shared.dat", "F1(x)\r\nnotes\r\n");
+  ::chmod((outside / "shared.dat").c_str(), 0600);
   fs::create_symlink(outside / "shared.dat", work / "DAT");
   EditorSession session(work, "DAT.");
   ASSERT_TRUE(session.waitForText(FieldRow, "F1(x)")) << session.output();
@@ -390,6 +391,8 @@ TEST_F(Kestrol2, SavingOverALinkReplacesTheLinkNotWhatItPointsTo) {
   EXPECT_FALSE(fs::is_symlink(work / "DAT"));
   EXPECT_EQ(fileBytes(work / "DAT"), "F1(x)+1\r\nnotes\r\n");
   EXPECT_EQ(fileBytes(outside / "shared.dat"), "F1(x)\r\nnotes\r\n");
+  EXPECT_EQ(fs::status(work / "DAT").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+      << "the new DAT carries the rest of the file it was read from: no one may read it who could not read that";
 }
 
 // Every signal that ends the editor, SIGTERM and SIGHUP as much as SIGQUIT,
