@@ -17,7 +17,7 @@
 namespace stabcrit::platform {
 namespace {
 
-constexpr int MaxLinks = 40;     // as the kernel follows at most 40
+constexpr int MaxLinks = 40;      // as the kernel follows at most 40
 constexpr int RenameRetries = 8;  // openat2 gives EAGAIN when a rename raced a ".."
 
 int fail(int error) {
