@@ -147,6 +147,15 @@ std::vector<HostileDirectoryCase> hostileDirectories() {
        Roots,
        {},
        onlyDatIsLeft},
+      {"data a hard link to a file outside",
+       [](HostileRun& run, const fs::path& outside) {
+         run.put("DAT", Function);
+         ASSERT_EQ(::link((outside / "target.txt").c_str(), (run.work / "data").c_str()), 0);
+       },
+       OwnFunction,
+       Roots,
+       {},
+       onlyDatIsLeft},
       {"data a FIFO",
        [](HostileRun& run, const fs::path&) {
          run.put("DAT", Function);
