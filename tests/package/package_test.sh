@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Makes the Debian package from a build with CPack, as scripts/package does,
 # and checks it with dpkg-deb: its control fields, Depends as dpkg-shlibdeps
-# worked it out plus the fonts, exactly the files it must hold, and programs
-# that still run after stripping. Nothing is installed.
+# worked it out plus the fonts, exactly the files it must hold, programs
+# that still run after stripping, and programs that name neither the source
+# tree nor the build tree they were made in. Nothing is installed.
 #
-#   package_test.sh BUILD_DIR PREFIX VERSION SAMPLES_DIR
+#   package_test.sh BUILD_DIR PREFIX VERSION SAMPLES_DIR SOURCE_DIR
 set -u
-build=${1:?usage: package_test.sh BUILD_DIR PREFIX VERSION SAMPLES_DIR}
+build=${1:?usage: package_test.sh BUILD_DIR PREFIX VERSION SAMPLES_DIR SOURCE_DIR}
 prefix=${2:?}
 version=${3:?}
 samples=${4:?}
+source=${5:?}
 
 out=$(mktemp -d "${TMPDIR:-/tmp}/stabcrit-package.XXXXXX")
 trap 'rm -rf "$out"' EXIT
@@ -72,6 +74,23 @@ for program in stabcrit doscmd kestrol kestrol2 stabscan; do
     grep -q "$version" <<<"$("$out/root/$root/bin/$program" --version 2>&1)"
 done
 check "the man pages in the package are gzip files" gzip -t "$out/root/$root/share/man/man1/"*.1.gz
+
+# An installed program looks for its data where it is installed, never in the
+# tree it was built from: no path of that tree (or of the build) is in it.
+names_tree() { strings "$1" | grep -qF -e "$source" -e "$build"; }
+for program in stabcrit doscmd kestrol kestrol2 stabscan; do
+  check "$program from the package names neither $source nor $build" \
+    eval '! names_tree "$out/root/$root/bin/$program"'
+done
+# And where it looks: with its own share/stabcrit moved away, stabscan names
+# every place it looked for bucl2.bas, none of them in either tree.
+mv "$out/root/$root/share/stabcrit" "$out/root/$root/share/stabcrit.away"
+looked=$(env -u STABCRIT_DATA_DIR "$out/root/$root/bin/stabscan" --function "F1(x)" 2>&1)
+mv "$out/root/$root/share/stabcrit.away" "$out/root/$root/share/stabcrit"
+check "without its share/stabcrit, stabscan from the package finds no bucl2.bas" \
+  grep -q "is in none of the data directories" <<<"$looked"
+check "stabscan from the package looks for bucl2.bas in neither $source nor $build" \
+  eval '! grep -qF -e "$source" -e "$build" <<<"$looked"'
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -85,6 +85,7 @@ struct HostileDirectoryCase {
   std::vector<std::string> notShown = {};
   // What must hold in the working directory afterwards.
   std::function<void(const HostileRun& run)> after = nullptr;
+  std::vector<std::string> environment = {};  // NAME=VALUE for the run
 };
 
 void PrintTo(const HostileDirectoryCase& c, std::ostream* out) { *out << c.what; }
@@ -212,6 +213,17 @@ std::vector<HostileDirectoryCase> hostileDirectories() {
          EXPECT_EQ(run.bytesOf("KEEP.DAT"), "F2(x)\r\n");
          EXPECT_EQ(run.names(), (std::set<std::string>{"DAT", "KEEP.DAT", "bucl2.bas"}));
        }},
+      {"bucl2.bas planted and a relative STABCRIT_DATA_DIR naming the working directory",
+       [](HostileRun& run, const fs::path&) {
+         run.put("DAT", Function);
+         run.put("KEEP.DAT", "F2(x)\r\n");
+         run.put("bucl2.bas", "310 OPEN \"KEEP.DAT\" FOR OUTPUT AS #1\r\n320 PRINT #1,\"lost\"\r\n330 CLOSE #1\r\n");
+       },
+       OwnFunction,
+       Roots,
+       {},
+       [](const HostileRun& run) { EXPECT_EQ(run.bytesOf("KEEP.DAT"), "F2(x)\r\n"); },
+       {"STABCRIT_DATA_DIR=."}},
       {"a save onto a link out of the directory",
        [](HostileRun& run, const fs::path& outside) {
          run.put("DAT", Function);
@@ -314,7 +326,7 @@ TEST_P(HostileDirectory, ChangesNothingOutsideAnswersEveryKeyAndSaysWhy) {
   c.plant(run, outside);
   const auto before = snapshot(outside);
 
-  run.run(c.keys);
+  run.run(c.keys, c.environment);
 
   ASSERT_NE(run.status, HostileRun::TimedOut) << c.what << ": the program hung; " << screensOf(run);
   EXPECT_EQ(run.status, 0) << c.what << ": " << screensOf(run);

@@ -2,10 +2,11 @@
 // A host file opened for reading only when it is a regular file. The working
 // directory holds what other people sent: a name there may stand for a FIFO
 // (an open for reading waits for a writer for ever), a device (/dev/zero
-// never ends) or a socket, directly or through a symbolic link. The open does
-// not wait (O_NONBLOCK, O_NOCTTY), fstat looks at what was opened, and only a
-// regular file is kept, its reads made blocking again; anything else is
-// closed unread.
+// never ends) or a socket, directly or through a symbolic link, or be a link
+// to a file elsewhere. The open does not wait (O_NONBLOCK, O_NOCTTY), fstat
+// looks at what was opened, and only a regular file is kept, its reads made
+// blocking again; anything else is closed unread. Opened beneath a directory,
+// a link is followed only while it stays in it.
 #include <sys/stat.h>
 #include <sys/types.h>
 
