@@ -89,10 +89,11 @@ TEST(ReadOnlyDirectory, AsAUserWithoutWriteAccessTheSaveSaysSoAndTheSearchEndsWi
   expectSaveAndSearchFail(run, "КАТАЛОГ ЗАЩИЩЕН ОТ ЗАПИСИ", "Error 75  at pgm-ctr:");
 }
 
-// Item 6 where no DAT can be created, with the real editor: it says so as it
-// opens, Esc leaves it, nothing is written, and the program goes back to the
-// menu as with no function; Esc then ends the work.
-const std::string OwnFunctionLeftWithEsc = "<Enter> <Enter> F1(x) <Esc> <Esc>";
+// Item 6 where no DAT can be created, with the real editor: it says so once,
+// as it opens (Enter, which cannot save, says nothing more), Esc leaves it,
+// nothing is written, and the program goes back to the menu as with no
+// function; Esc then ends the work.
+const std::string OwnFunctionLeftWithEsc = "<Enter> <Enter> F1(x) <Enter> <Esc> <Esc>";
 
 void expectTheEditorLeftWithNothingWritten(const HostileRun& run, const std::string& reason) {
   EXPECT_EQ(run.status, 0) << screensOf(run);
@@ -102,6 +103,7 @@ void expectTheEditorLeftWithNothingWritten(const HostileRun& run, const std::str
   for (int n = note + 1; n <= run.dumpCount() && !menuAgain; ++n)
     menuAgain = run.dumpText(n).find("[ МЕНЮ Функция ]") != std::string::npos;
   EXPECT_TRUE(menuAgain) << "the Function menu did not come back after the editor; " << screensOf(run);
+  EXPECT_FALSE(run.screensShow("не удалось записать")) << "said a second time; " << screensOf(run);
   EXPECT_FALSE(run.screensShow("Вводим интервал")) << "there is no function to search";
   EXPECT_EQ(run.names(), std::set<std::string>{});
 }

@@ -144,6 +144,10 @@ void EditorScreen::draw() {
 EditorScreen::Step EditorScreen::writeOrStay(std::string_view line, EditorOutcome outcome) {
   std::string why;
   if (saveFunctionFile(file_, line, why)) return outcome;
+  if (!file_.existed && !file_.creationProblem.empty()) {
+    beep();  // the note shown since the editor opened says why, and stays
+    return std::nullopt;
+  }
   fileMessage_ = why;
   fileMessageIsError_ = true;
   return std::nullopt;
