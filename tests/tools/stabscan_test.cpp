@@ -3,10 +3,14 @@
 // formulas in 50 decimal digits that shares no code with stabscan.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <boost/multiprecision/cpp_bin_float.hpp>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +19,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -663,18 +668,68 @@ TEST_F(StabscanTest, ThePngIsTheResultsScreenStretchedTo640By480) {
 
 // --- where the output files go ---------------------------------------------------
 
-// A character device like the one at `system` (/dev/null, /dev/full): as
-// root a node of our own in the test's directory, so that a fault which
-// replaced the target by a rename would replace that node and not the
-// system's; otherwise the system's, which only root could replace.
-std::optional<fs::path> characterDevice(const fs::path& directory, const char* system) {
-  struct stat real {};
-  if (::stat(system, &real) != 0 || !S_ISCHR(real.st_mode)) return std::nullopt;
-  if (::geteuid() != 0) return fs::path(system);
-  const fs::path node = directory / fs::path(system).filename();
-  if (::mknod(node.c_str(), S_IFCHR | 0666, real.st_rdev) != 0) return std::nullopt;
-  return node;
-}
+// A pseudo-terminal of the test's own: its device under /dev/pts, by its own
+// path, and a master on which whatever is written into the device arrives,
+// byte for byte. A fault that replaced the device by a rename could not: devpts
+// holds no files. Shared by no other test, it also shows that nothing arrived.
+class OwnTerminal {
+ public:
+  OwnTerminal() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+    path_ = ::ptsname(master_);
+    // Held open, so that the device's last close does not cut off what is left to read.
+    slave_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios raw{};
+    if (slave_ < 0 || ::tcgetattr(slave_, &raw) != 0) return;
+    ::cfmakeraw(&raw);
+    ::tcsetattr(slave_, TCSANOW, &raw);
+    reader_ = std::thread([this] {
+      char buffer[4096];
+      while (!stopped_) {
+        pollfd ready{master_, POLLIN, 0};
+        if (::poll(&ready, 1, 20) <= 0) continue;
+        const ssize_t n = ::read(master_, buffer, sizeof buffer);
+        if (n <= 0) break;
+        std::lock_guard lock(mutex_);
+        bytes_.append(buffer, static_cast<std::size_t>(n));
+      }
+    });
+  }
+  ~OwnTerminal() {
+    stopped_ = true;
+    if (reader_.joinable()) reader_.join();
+    if (slave_ >= 0) ::close(slave_);
+    if (master_ >= 0) ::close(master_);
+  }
+  bool usable() const { return reader_.joinable(); }
+  const std::string& path() const { return path_; }
+  dev_t device() const {
+    struct stat info {};
+    return ::fstat(slave_, &info) == 0 ? info.st_rdev : 0;
+  }
+  // What arrived so far, once nothing more has come for a moment; then forgotten.
+  std::string take() {
+    std::string taken;
+    for (std::size_t seen = std::string::npos;;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      std::lock_guard lock(mutex_);
+      if (bytes_.size() == seen) {
+        taken.swap(bytes_);
+        return taken;
+      }
+      seen = bytes_.size();
+    }
+  }
+
+ private:
+  int master_ = -1, slave_ = -1;
+  std::string path_;
+  std::atomic<bool> stopped_{false};
+  std::mutex mutex_;
+  std::string bytes_;
+  std::thread reader_;
+};
 
 bool isCharacterDevice(const fs::path& path, dev_t device) {
   struct stat info {};
@@ -725,42 +780,108 @@ TEST_F(StabscanTest, AFifoIsWrittenStraightIntoForItsReaderAndStaysAFifo) {
   }
 }
 
-TEST_F(StabscanTest, ADeviceIsWrittenIntoAndNotReplaced) {
-  const auto null = characterDevice(work_, "/dev/null");
-  const auto full = characterDevice(work_, "/dev/full");
-  if (!null || !full) GTEST_SKIP() << "no character devices to write to (mknod refused as root)";
-  struct stat nullInfo {
-  }, fullInfo{};
-  ASSERT_EQ(::stat(null->c_str(), &nullInfo), 0);
-  ASSERT_EQ(::stat(full->c_str(), &fullInfo), 0);
+// A FIFO with no reader would block the open for ever: it is refused at once.
+// Should the open wait all the same, a reader comes after 20 s and the test fails.
+TEST_F(StabscanTest, AFifoWithNoReaderIsRefusedWithoutWaiting) {
   for (const OutputOption& o : OutputOptions) {
-    const ProgramRun intoNull = stabscan({"--example", "1", o.option, null->string()});
-    EXPECT_EQ(intoNull.status, 0) << o.option << ": " << intoNull.err;
-    EXPECT_TRUE(isCharacterDevice(*null, nullInfo.st_rdev)) << o.option << ": " << *null << " was replaced";
-
-    const ProgramRun intoFull = stabscan({"--example", "1", o.option, full->string()});
-    EXPECT_EQ(intoFull.status, 1) << o.option;
-    EXPECT_NE(intoFull.err.find(std::string(o.option) + ": cannot write " + full->string() + ": No space left"),
+    const fs::path fifo = work_ / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::atomic<bool> done{false}, rescued{false};
+    std::thread rescuer([&] {
+      for (int waited = 0; !done && waited < 2000; ++waited) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (done) return;
+      rescued = true;
+      const int fd = ::open(fifo.c_str(), O_RDONLY);
+      for (char buffer[4096]; fd >= 0 && ::read(fd, buffer, sizeof buffer) > 0;) {
+      }
+      if (fd >= 0) ::close(fd);
+    });
+    const ProgramRun run = stabscan({"--example", "1", o.option, "fifo"});
+    done = true;
+    rescuer.join();
+    EXPECT_FALSE(rescued) << o.option << ": the open waited for a reader";
+    EXPECT_EQ(run.status, 1) << o.option << ": " << run.err;
+    EXPECT_NE(run.err.find(std::string(o.option) + ": cannot write fifo: it is a FIFO with no reader"),
               std::string::npos)
-        << o.option << ": " << intoFull.err;
-    EXPECT_NE(intoFull.out.find("bracket    315  3.140  3.150"), std::string::npos) << "the listing is printed";
-    EXPECT_TRUE(isCharacterDevice(*full, fullInfo.st_rdev)) << o.option << ": " << *full << " was replaced";
+        << o.option << ": " << run.err;
+    EXPECT_NE(run.out.find("bracket    315  3.140  3.150"), std::string::npos) << "the listing is printed";
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo))) << o.option;
+    EXPECT_EQ(std::distance(fs::directory_iterator(work_), fs::directory_iterator()), 1)
+        << o.option << ": a file was left beside it";
+    fs::remove(fifo);
   }
 }
 
-// A link to a device may have been unpacked with the directory: it is refused
-// and the device is never opened; the listing is still printed.
-TEST_F(StabscanTest, ALinkToADeviceIsRefusedAndTheDeviceLeftAlone) {
-  const auto full = characterDevice(work_, "/dev/full");
-  if (!full) GTEST_SKIP() << "no character device to link to (mknod refused as root)";
-  fs::create_symlink(*full, work_ / "out");
+TEST_F(StabscanTest, ADeviceNamedByItsOwnPathUnderDevIsWrittenIntoAndNotReplaced) {
+  OwnTerminal terminal;
+  if (!terminal.usable()) GTEST_SKIP() << "no pseudo-terminal to write into";
   for (const OutputOption& o : OutputOptions) {
-    const ProgramRun run = stabscan({"--example", "1", o.option, "out"});
+    const ProgramRun run = stabscan({"--example", "1", o.option, terminal.path()});
+    EXPECT_EQ(run.status, 0) << o.option << ": " << run.err;
+    EXPECT_TRUE(terminal.take().starts_with(o.begins)) << o.option;
+    EXPECT_TRUE(isCharacterDevice(terminal.path(), terminal.device())) << o.option << ": the device was replaced";
+  }
+}
+
+// What cannot be written into (here stabscan's own standard output, /dev/full
+// opened by the test) fails the run with the reason; the listing still goes out first.
+TEST_F(StabscanTest, AnOutputThatCannotBeWrittenIntoFailsTheRunWithTheReason) {
+  for (const OutputOption& o : OutputOptions) {
+    const ProgramRun run = stabscan({"--example", "1", o.option, "/proc/self/fd/1"}, "/dev/full");
     EXPECT_EQ(run.status, 1) << o.option;
-    EXPECT_NE(run.err.find(std::string(o.option) + ": cannot write out: it is a link to a device"), std::string::npos)
+    EXPECT_NE(run.err.find(std::string(o.option) + ": cannot write /proc/self/fd/1: No space left"), std::string::npos)
         << o.option << ": " << run.err;
-    EXPECT_NE(run.out.find("bracket    315  3.140  3.150"), std::string::npos) << "the listing is printed";
-    EXPECT_TRUE(fs::is_symlink(work_ / "out")) << o.option;
+  }
+}
+
+// A device reached through a link, or a device node outside /dev, may have
+// been unpacked with the directory: it is refused and never opened, whatever
+// it is a node of; the listing is still printed.
+TEST_F(StabscanTest, ADeviceThroughALinkOrOutsideDevIsRefusedAndLeftAlone) {
+  OwnTerminal terminal;
+  if (!terminal.usable()) GTEST_SKIP() << "no pseudo-terminal to write into";
+  const fs::path device = terminal.path();
+  struct Case {
+    const char* what;
+    std::function<bool(const fs::path& entry)> plant;  // false: cannot be made here
+    const char* entry;                                 // what is planted, in the directory
+    fs::file_type kind;                                // and stays
+    std::string name;                                  // the output's name
+    std::string says;
+  };
+  const auto linkTo = [](const fs::path& target) {
+    return [target](const fs::path& entry) {
+      fs::create_symlink(target, entry);
+      return true;
+    };
+  };
+  const std::string link = "it is a link to a device (" + device.string() + "), or a path through one";
+  const Case cases[] = {
+      {"a link to the device", linkTo(device), "out", fs::file_type::symlink, "out", link},
+      {"a path through a link to its directory", linkTo(device.parent_path()), "dlink", fs::file_type::symlink,
+       "dlink/" + device.filename().string(), link},
+      // As root only: mknod is refused otherwise. A node of /dev/null's device,
+      // since a terminal's cannot be opened through a node outside its devpts.
+      {"a node of /dev/null's device in the directory",
+       [](const fs::path& entry) {
+         struct stat null {};
+         return ::stat("/dev/null", &null) == 0 && ::mknod(entry.c_str(), S_IFCHR | 0666, null.st_rdev) == 0;
+       },
+       "devout.csv", fs::file_type::character, "devout.csv", "it is a device node outside /dev"},
+  };
+  for (const Case& c : cases) {
+    const stabcrit::testing::TempDirectory directory("stabscan-device");
+    if (!c.plant(directory.path() / c.entry)) continue;
+    for (const OutputOption& o : OutputOptions) {
+      const ProgramRun run = runIn(directory.path(), Stabscan, {"--example", "1", o.option, c.name});
+      EXPECT_EQ(run.status, 1) << c.what << " " << o.option;
+      EXPECT_NE(run.err.find(std::string(o.option) + ": cannot write " + c.name + ": " + c.says), std::string::npos)
+          << c.what << " " << o.option << ": " << run.err;
+      EXPECT_NE(run.out.find("bracket    315  3.140  3.150"), std::string::npos)
+          << c.what << ": the listing is printed";
+      EXPECT_EQ(terminal.take(), "") << c.what << " " << o.option << ": written into the device";
+    }
+    EXPECT_EQ(fs::symlink_status(directory.path() / c.entry).type(), c.kind) << c.what << ": it was replaced";
   }
 }
 
@@ -779,7 +900,7 @@ TEST_F(StabscanTest, AStandardOutputThatCannotBeWrittenFailsTheRunWithAMessage) 
 
 TEST_F(StabscanTest, OutputToTheOwnStandardOutputFollowsTheListing) {
   for (const OutputOption& o : OutputOptions) {
-    const ProgramRun run = stabscan({"--example", "1", o.option, "/dev/stdout"});
+    const ProgramRun run = stabscan({"--example", "1", o.option, "/proc/self/fd/1"});
     EXPECT_EQ(run.status, 0) << o.option << ": " << run.err;
     EXPECT_TRUE(run.out.starts_with("bracket    290  2.890  2.900\n")) << o.option;
     const std::size_t listingEnd = run.out.find("bracket    592  5.910  5.920\n");
