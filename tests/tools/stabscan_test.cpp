@@ -27,6 +27,7 @@
 #include <variant>
 #include <vector>
 
+#include "code_page/code_page.h"
 #include "platform/pictures/ega_palette.h"
 #include "platform/pictures/screen_png.h"
 #include "support/file_bytes.h"
@@ -537,6 +538,50 @@ TEST_F(StabscanTest, AWrongExpressionIsShownWithItsColumnInTheTypedText) {
     // The typed text, and a caret under the column.
     const std::string caret = "\n  " + std::string(static_cast<std::size_t>(c.column - 1), ' ') + "^\n";
     EXPECT_NE(run.err.find("\n  " + c.text + caret), std::string::npos) << c.text << "\n" << run.err;
+  }
+}
+
+// Where `text` holds a byte a terminal could take as a command: a control
+// character other than the line end (C0, DEL, C1 as UTF-8 or as a lone byte),
+// or a byte of no UTF-8 character. npos when there is none.
+std::size_t rawControlIn(const std::string& text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t at = pos;
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    const char32_t c = stabcrit::platform::decodeUtf8(text, pos);
+    const bool malformed = c == 0xFFFD && pos - at != 3;
+    if ((c < 0x20 && byte != '\n') || (c >= 0x7F && c <= 0x9F) || malformed) return at;
+  }
+  return std::string::npos;
+}
+
+// A function file's line, a matrix file's, a name the shell expanded or an
+// argument may hold control characters: every message shows them escaped,
+// and a caret still stands under its column.
+TEST_F(StabscanTest, ControlCharactersFromOutsideAreShownEscapedInEveryMessage) {
+  writeBytes(work_ / "A.DAT", "F1(x)\x1b]0;PWNED\x07\x1b[2J+1\r\n");
+  writeBytes(work_ / "rows.txt", "F2(x), F4(x)/6\nF4(x)/6, H2(x)\x1b[2J\n");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {{"--file", "A.DAT"}, "\n  F1(x)\\x1b]0;PWNED\\x07\\x1b[2J+1\n       ^\n"},
+      {{"--file", "\x1b]0;T\x07.DAT"}, "cannot read \\x1b]0;T\\x07.DAT: file not found"},
+      {{"--file", "\x9bJ.DAT"}, "cannot read \\x9bJ.DAT"},  // a lone C1 byte, no UTF-8
+      {{"--matrix", "F1(x), 1; 2, F2(x)\x1b[2J"}, "\n  F1(x), 1; 2, F2(x)\\x1b[2J\n                    ^\n"},
+      {{"--matrix-file", "rows.txt"}, "\n  F4(x)/6, H2(x)\\x1b[2J\n                ^\n"},
+      {{"--matrix-file", "\x1b[2J.txt"}, "cannot read \\x1b[2J.txt"},
+      // A C1 character has no CP866 form: the program's translation makes it '?'.
+      {{"--function", "F1(x)\xc2\x9bJ"}, "\n  F1(x)?J\n"},
+      {{"--example", "1", "--from", "\x1b[2J"}, "--from: '\\x1b[2J' is not a decimal number"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = stabscan(c.arguments);
+    const std::string& what = c.arguments[c.arguments.size() - 1];
+    EXPECT_EQ(run.status, 2) << what << "\n" << run.err;
+    EXPECT_EQ(rawControlIn(run.err), std::string::npos) << what << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.shown), std::string::npos) << what << "\n" << run.err;
   }
 }
 
