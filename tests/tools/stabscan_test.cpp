@@ -3,14 +3,10 @@
 // formulas in 50 decimal digits that shares no code with stabscan.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <boost/multiprecision/cpp_bin_float.hpp>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -19,7 +15,6 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -31,6 +26,7 @@
 #include "platform/pictures/ega_palette.h"
 #include "platform/pictures/screen_png.h"
 #include "support/file_bytes.h"
+#include "support/own_terminal.h"
 #include "support/program_run.h"
 #include "support/temp_directory.h"
 
@@ -713,69 +709,6 @@ TEST_F(StabscanTest, ThePngIsTheResultsScreenStretchedTo640By480) {
 
 // --- where the output files go ---------------------------------------------------
 
-// A pseudo-terminal of the test's own: its device under /dev/pts, by its own
-// path, and a master on which whatever is written into the device arrives,
-// byte for byte. A fault that replaced the device by a rename could not: devpts
-// holds no files. Shared by no other test, it also shows that nothing arrived.
-class OwnTerminal {
- public:
-  OwnTerminal() {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
-    path_ = ::ptsname(master_);
-    // Held open, so that the device's last close does not cut off what is left to read.
-    slave_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    termios raw{};
-    if (slave_ < 0 || ::tcgetattr(slave_, &raw) != 0) return;
-    ::cfmakeraw(&raw);
-    ::tcsetattr(slave_, TCSANOW, &raw);
-    reader_ = std::thread([this] {
-      char buffer[4096];
-      while (!stopped_) {
-        pollfd ready{master_, POLLIN, 0};
-        if (::poll(&ready, 1, 20) <= 0) continue;
-        const ssize_t n = ::read(master_, buffer, sizeof buffer);
-        if (n <= 0) break;
-        std::lock_guard lock(mutex_);
-        bytes_.append(buffer, static_cast<std::size_t>(n));
-      }
-    });
-  }
-  ~OwnTerminal() {
-    stopped_ = true;
-    if (reader_.joinable()) reader_.join();
-    if (slave_ >= 0) ::close(slave_);
-    if (master_ >= 0) ::close(master_);
-  }
-  bool usable() const { return reader_.joinable(); }
-  const std::string& path() const { return path_; }
-  dev_t device() const {
-    struct stat info {};
-    return ::fstat(slave_, &info) == 0 ? info.st_rdev : 0;
-  }
-  // What arrived so far, once nothing more has come for a moment; then forgotten.
-  std::string take() {
-    std::string taken;
-    for (std::size_t seen = std::string::npos;;) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      std::lock_guard lock(mutex_);
-      if (bytes_.size() == seen) {
-        taken.swap(bytes_);
-        return taken;
-      }
-      seen = bytes_.size();
-    }
-  }
-
- private:
-  int master_ = -1, slave_ = -1;
-  std::string path_;
-  std::atomic<bool> stopped_{false};
-  std::mutex mutex_;
-  std::string bytes_;
-  std::thread reader_;
-};
-
 bool isCharacterDevice(const fs::path& path, dev_t device) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode) && info.st_rdev == device;
@@ -825,40 +758,8 @@ TEST_F(StabscanTest, AFifoIsWrittenStraightIntoForItsReaderAndStaysAFifo) {
   }
 }
 
-// A FIFO with no reader would block the open for ever: it is refused at once.
-// Should the open wait all the same, a reader comes after 20 s and the test fails.
-TEST_F(StabscanTest, AFifoWithNoReaderIsRefusedWithoutWaiting) {
-  for (const OutputOption& o : OutputOptions) {
-    const fs::path fifo = work_ / "fifo";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::atomic<bool> done{false}, rescued{false};
-    std::thread rescuer([&] {
-      for (int waited = 0; !done && waited < 2000; ++waited) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      if (done) return;
-      rescued = true;
-      const int fd = ::open(fifo.c_str(), O_RDONLY);
-      for (char buffer[4096]; fd >= 0 && ::read(fd, buffer, sizeof buffer) > 0;) {
-      }
-      if (fd >= 0) ::close(fd);
-    });
-    const ProgramRun run = stabscan({"--example", "1", o.option, "fifo"});
-    done = true;
-    rescuer.join();
-    EXPECT_FALSE(rescued) << o.option << ": the open waited for a reader";
-    EXPECT_EQ(run.status, 1) << o.option << ": " << run.err;
-    EXPECT_NE(run.err.find(std::string(o.option) + ": cannot write fifo: it is a FIFO with no reader"),
-              std::string::npos)
-        << o.option << ": " << run.err;
-    EXPECT_NE(run.out.find("bracket    315  3.140  3.150"), std::string::npos) << "the listing is printed";
-    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo))) << o.option;
-    EXPECT_EQ(std::distance(fs::directory_iterator(work_), fs::directory_iterator()), 1)
-        << o.option << ": a file was left beside it";
-    fs::remove(fifo);
-  }
-}
-
 TEST_F(StabscanTest, ADeviceNamedByItsOwnPathUnderDevIsWrittenIntoAndNotReplaced) {
-  OwnTerminal terminal;
+  stabcrit::testing::OwnTerminal terminal;
   if (!terminal.usable()) GTEST_SKIP() << "no pseudo-terminal to write into";
   for (const OutputOption& o : OutputOptions) {
     const ProgramRun run = stabscan({"--example", "1", o.option, terminal.path()});
@@ -869,7 +770,7 @@ TEST_F(StabscanTest, ADeviceNamedByItsOwnPathUnderDevIsWrittenIntoAndNotReplaced
 }
 
 // What cannot be written into (here stabscan's own standard output, /dev/full
-// opened by the test) fails the run with the reason; the listing still goes out first.
+// opened by the test) fails the run with the reason.
 TEST_F(StabscanTest, AnOutputThatCannotBeWrittenIntoFailsTheRunWithTheReason) {
   for (const OutputOption& o : OutputOptions) {
     const ProgramRun run = stabscan({"--example", "1", o.option, "/proc/self/fd/1"}, "/dev/full");
@@ -879,56 +780,8 @@ TEST_F(StabscanTest, AnOutputThatCannotBeWrittenIntoFailsTheRunWithTheReason) {
   }
 }
 
-// A device reached through a link, or a device node outside /dev, may have
-// been unpacked with the directory: it is refused and never opened, whatever
-// it is a node of; the listing is still printed.
-TEST_F(StabscanTest, ADeviceThroughALinkOrOutsideDevIsRefusedAndLeftAlone) {
-  OwnTerminal terminal;
-  if (!terminal.usable()) GTEST_SKIP() << "no pseudo-terminal to write into";
-  const fs::path device = terminal.path();
-  struct Case {
-    const char* what;
-    std::function<bool(const fs::path& entry)> plant;  // false: cannot be made here
-    const char* entry;                                 // what is planted, in the directory
-    fs::file_type kind;                                // and stays
-    std::string name;                                  // the output's name
-    std::string says;
-  };
-  const auto linkTo = [](const fs::path& target) {
-    return [target](const fs::path& entry) {
-      fs::create_symlink(target, entry);
-      return true;
-    };
-  };
-  const std::string link = "it is a link to a device (" + device.string() + "), or a path through one";
-  const Case cases[] = {
-      {"a link to the device", linkTo(device), "out", fs::file_type::symlink, "out", link},
-      {"a path through a link to its directory", linkTo(device.parent_path()), "dlink", fs::file_type::symlink,
-       "dlink/" + device.filename().string(), link},
-      // As root only: mknod is refused otherwise. A node of /dev/null's device,
-      // since a terminal's cannot be opened through a node outside its devpts.
-      {"a node of /dev/null's device in the directory",
-       [](const fs::path& entry) {
-         struct stat null {};
-         return ::stat("/dev/null", &null) == 0 && ::mknod(entry.c_str(), S_IFCHR | 0666, null.st_rdev) == 0;
-       },
-       "devout.csv", fs::file_type::character, "devout.csv", "it is a device node outside /dev"},
-  };
-  for (const Case& c : cases) {
-    const stabcrit::testing::TempDirectory directory("stabscan-device");
-    if (!c.plant(directory.path() / c.entry)) continue;
-    for (const OutputOption& o : OutputOptions) {
-      const ProgramRun run = runIn(directory.path(), Stabscan, {"--example", "1", o.option, c.name});
-      EXPECT_EQ(run.status, 1) << c.what << " " << o.option;
-      EXPECT_NE(run.err.find(std::string(o.option) + ": cannot write " + c.name + ": " + c.says), std::string::npos)
-          << c.what << " " << o.option << ": " << run.err;
-      EXPECT_NE(run.out.find("bracket    315  3.140  3.150"), std::string::npos)
-          << c.what << ": the listing is printed";
-      EXPECT_EQ(terminal.take(), "") << c.what << " " << o.option << ": written into the device";
-    }
-    EXPECT_EQ(fs::symlink_status(directory.path() / c.entry).type(), c.kind) << c.what << ": it was replaced";
-  }
-}
+// A FIFO with no reader, a device through a link or a device node outside
+// /dev are refused: tests/reliability/hostile_stabscan_test.cpp.
 
 TEST_F(StabscanTest, AStandardOutputThatCannotBeWrittenFailsTheRunWithAMessage) {
   for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--example", "1"},
