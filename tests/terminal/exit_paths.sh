@@ -250,6 +250,18 @@ for signal in TERM HUP; do
   check "the child program ended with it" child_gone
 done
 
+# After a child program: the interval dialog with its defaults, the graph, Esc
+# back to the menu and Esc to the end of work.
+on_to_the_graph_and_the_end() {
+  check "and the program goes on to the interval dialog" wait_for "Вводим интервал"
+  accept_interval
+  check "and to the graph" wait_for "[ Выход - Esc ]"
+  keys Escape
+  wait_for "МЕНЮ Функция"
+  keys Escape
+  ends_cleanly 0 "МЕНЮ Функция"
+}
+
 echo "== Ctrl+C while a child program runs goes to the child"
 new_pane ""
 printf 'F1(x)\r\n' >"$work/DAT"
@@ -261,13 +273,7 @@ keys Enter
 wait_for "the child runs"
 keys C-c
 check "the child program is interrupted" child_gone
-check "and the program goes on to the interval dialog" wait_for "Вводим интервал"
-accept_interval
-check "and to the graph" wait_for "[ Выход - Esc ]"
-keys Escape
-wait_for "МЕНЮ Функция"
-keys Escape
-ends_cleanly 0 "МЕНЮ Функция"
+on_to_the_graph_and_the_end
 
 echo "== keys and a resize reach the program while a child program waits for a line"
 new_pane ""
@@ -284,13 +290,7 @@ resize 100 30
 check "resized back, the child's screen returns" wait_for "the child waits for a line"
 keys "typed" Enter
 check "the typed line reaches the child" wait_for "the child read typed"
-check "and the program goes on to the interval dialog" wait_for "Вводим интервал"
-accept_interval
-check "and to the graph" wait_for "[ Выход - Esc ]"
-keys Escape
-wait_for "МЕНЮ Функция"
-keys Escape
-ends_cleanly 0 "МЕНЮ Функция"
+on_to_the_graph_and_the_end
 
 echo "== a failing child: the work program killed by a signal"
 new_pane ""

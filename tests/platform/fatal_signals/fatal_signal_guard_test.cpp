@@ -2,8 +2,6 @@
 // program with its terminal in raw mode has it: the signal must leave the
 // restore bytes on the terminal, its modes as they were, and end the process
 // by that very signal; a signal ignored when the guard is made stays ignored.
-#include "platform/fatal_signals/fatal_signals.h"
-
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -15,6 +13,8 @@
 
 #include <functional>
 #include <string>
+
+#include "platform/fatal_signals/fatal_signals.h"
 
 using stabcrit::platform::FatalSignalGuard;
 
