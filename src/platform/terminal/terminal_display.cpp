@@ -18,6 +18,7 @@
 #include <limits>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include "code_page/code_page.h"
@@ -130,6 +131,13 @@ TerminalFrame composeTooSmallFrame(int rows, int columns) {
   }
   frame.cursor.visible = false;
   return frame;
+}
+
+void readKeypadByVt100Rule() {
+  for (const char final : std::string_view("jklmnopqrstuvwxyM")) {
+    const char sequence[] = {'\x1b', 'O', final, '\0'};
+    define_key(sequence, 0);  // no definition is no error
+  }
 }
 
 std::vector<TerminalInput> readInputBurst() {
@@ -335,6 +343,7 @@ bool TerminalDisplay::open(std::string& problem) {
     return false;
   }
   keypad(stdscr, TRUE);
+  readKeypadByVt100Rule();
   meta(stdscr, TRUE);
   nonl();
   set_escdelay(EscDelayMs);
