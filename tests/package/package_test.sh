@@ -6,14 +6,16 @@
 # where lintian is installed, the same package made for /usr, as
 # scripts/package makes it, must give no lintian error and none of the tags of
 # a binary built or stripped otherwise than Debian builds (hardening-*,
-# binary-has-unneeded-section). Nothing is installed.
+# binary-has-unneeded-section) unless the build is not HARDENED (a sanitizer
+# or debug build, which takes other flags). Nothing is installed.
 #
-#   package_test.sh BUILD_DIR PREFIX VERSION SOURCE_DIR
+#   package_test.sh BUILD_DIR PREFIX VERSION SOURCE_DIR [HARDENED: yes|no]
 set -u
-build=${1:?usage: package_test.sh BUILD_DIR PREFIX VERSION SOURCE_DIR}
+build=${1:?usage: package_test.sh BUILD_DIR PREFIX VERSION SOURCE_DIR [yes|no]}
 prefix=${2:?}
 version=${3:?}
 source_dir=${4:?}
+hardened=${5:-yes}
 samples=$source_dir/samples
 
 out=$(mktemp -d "${TMPDIR:-/tmp}/stabcrit-package.XXXXXX")
@@ -107,8 +109,12 @@ if command -v lintian >/dev/null 2>&1; then
     lintian --display-info "$out/usr"/stabcrit_*.deb 2>&1 | grep -v "running with root privileges" >"$out/lintian.log"
     sed 's/^/| /' "$out/lintian.log"
     check "lintian finds no error in the package" [ -z "$(grep '^E:' "$out/lintian.log")" ]
-    check "the programs are built and stripped as Debian builds them (no hardening-*, binary-has-unneeded-section)" \
-      [ -z "$(grep -E ' (hardening-[a-z-]+|binary-has-unneeded-section) ' "$out/lintian.log")" ]
+    if [ "$hardened" = yes ]; then
+      check "the programs are built and stripped as Debian builds them (no hardening-*, binary-has-unneeded-section)" \
+        [ -z "$(grep -E ' (hardening-[a-z-]+|binary-has-unneeded-section) ' "$out/lintian.log")" ]
+    else
+      echo "note: a build with other flags than Debian's (sanitizers, Debug): its hardening is not checked"
+    fi
   else
     check "cpack makes the package for /usr" false
     cat "$out/usr/cpack.log"
