@@ -48,8 +48,8 @@ class WatchingDisplay : public platform::HeadlessDisplay {
 
   std::vector<std::string> rows;
   std::map<std::size_t, int> presentsSinceChange;
-  std::vector<std::string> sentRows;       // the message row at each frame that must be sent
-  std::vector<int> presentsBeforeSent;     // presents before each of them
+  std::vector<std::string> sentRows;    // the message row at each frame that must be sent
+  std::vector<int> presentsBeforeSent;  // presents before each of them
   int looks = 0;
   int pressF1AtLook = -1;
 };

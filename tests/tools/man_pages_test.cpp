@@ -88,8 +88,8 @@ TEST(ManPages, TheRussianWordsAreRenderedInEveryLocale) {
       EXPECT_EQ(rendered.errors, "") << program << " for " << device;
     }
     const std::string menu = renderedPage("stabcrit", device, "C", work.path()).output;
-    for (const char* words : {"[ MENYU Funktsiya ]", "VASHA FUNKTSIYA", "CHITAT' IZ FAYLA", "ZAPISAT' V FAYL",
-                              "ZAVERSHIT' RABOTU"})
+    for (const char* words :
+         {"[ MENYU Funktsiya ]", "VASHA FUNKTSIYA", "CHITAT' IZ FAYLA", "ZAPISAT' V FAYL", "ZAVERSHIT' RABOTU"})
       EXPECT_NE(menu.find(words), std::string::npos) << words << " for " << device << "\n" << menu;
     EXPECT_NE(renderedPage("kestrol2", device, "C", work.path()).output.find("Oshibok net"), std::string::npos);
   }

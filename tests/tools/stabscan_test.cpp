@@ -476,7 +476,8 @@ TEST_F(StabscanTest, AFunctionEndingInTheCarriageReturnOfAFileLineIsTheFunctionW
   }
   const ProgramRun json = stabscan({"--function", function + "\r", "--json"});
   EXPECT_NE(json.out.find("\"text\": \"" + function + "\""), std::string::npos) << json.out;
-  const ProgramRun certified = stabscan({"--function", "(x-2.001)*(x-2.004)\r", "--from", "1", "--to", "3", "--certify"});
+  const ProgramRun certified =
+      stabscan({"--function", "(x-2.001)*(x-2.004)\r", "--from", "1", "--to", "3", "--certify"});
   EXPECT_EQ(certified.status, 0) << certified.err;
   // A CR inside the text is still an error.
   EXPECT_EQ(stabscan({"--function", "F1(x)\r+1"}).status, 2);

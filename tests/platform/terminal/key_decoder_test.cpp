@@ -294,12 +294,15 @@ TEST(KeyDecoder, EscAndTheNextKeyInOneReadAreTwoKeysThroughTerminfo) {
       {"\x1b\r", {pc(27), pc(13)}},
       {"\x1b\x1bOB", {pc(27), ext(80)}},
       {"\x1b\x1b", {pc(27), pc(27)}},
-      {"\x1b" "1", {pc(27), pc('1')}},
+      {"\x1b"
+       "1",
+       {pc(27), pc('1')}},
   };
   for (const char* term : {"xterm-256color", "tmux-256color", "vt100"}) {
     for (const Case& c : cases) {
       std::string shown;
-      for (unsigned char b : c.bytes) shown += b < 0x20 ? "^" + std::string(1, static_cast<char>(b + 64)) : std::string(1, static_cast<char>(b));
+      for (unsigned char b : c.bytes)
+        shown += b < 0x20 ? "^" + std::string(1, static_cast<char>(b + 64)) : std::string(1, static_cast<char>(b));
       EXPECT_EQ(describe(bytesDecodedAs(term, c.bytes)), describe(c.keys)) << term << ": " << shown;
     }
   }
