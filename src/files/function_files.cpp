@@ -54,19 +54,20 @@ bool whySays(const std::string& why, int errnoValue) {
   return why.find(std::strerror(errnoValue)) != std::string::npos;
 }
 
-// Why DAT. cannot be saved, or empty when its bytes were read.
+// Why DAT. cannot be saved, or empty when its bytes were read; named as the
+// window of the own-function screen names it, on one row of the save window.
 std::string workingFileProblem(const platform::DosFiles::WholeFile& dat) {
   using Refusal = platform::DosFiles::ReadRefusal;
   switch (dat.refusal) {
     case Refusal::None: return {};
-    case Refusal::NotRegular: return text("РАБОЧИЙ ФАЙЛ DAT. - ") + toolbox::notRegularFileReason();
-    case Refusal::OutsideDirectory: return text("РАБОЧИЙ ФАЙЛ DAT. - ССЫЛКА НА ФАЙЛ ВНЕ ТЕКУЩЕГО КАТАЛОГА");
+    case Refusal::NotRegular: return text("ФАЙЛ DAT. - ") + toolbox::notRegularFileReason();
+    case Refusal::Directory: return text("ФАЙЛ DAT. - ") + toolbox::directoryReason();
+    case Refusal::OutsideDirectory: return text("ФАЙЛ DAT. - ") + toolbox::linkOutOfDirectoryReason();
     case Refusal::TooLarge:
-      return text("РАБОЧИЙ ФАЙЛ DAT. БОЛЬШЕ ") + std::to_string(state::FunctionFileLimit / 1024) +
+      return text("ФАЙЛ DAT. БОЛЬШЕ ") + std::to_string(state::FunctionFileLimit / 1024) +
              text(" КБ - ЭТО НЕ ФАЙЛ ФУНКЦИИ");
-    case Refusal::Unreadable: return text("РАБОЧИЙ ФАЙЛ DAT. НЕ УДАЕТСЯ ПРОЧИТАТЬ");
-    case Refusal::Missing:
-    case Refusal::Directory: break;
+    case Refusal::Unreadable: return text("ФАЙЛ DAT. НЕ УДАЕТСЯ ПРОЧИТАТЬ");
+    case Refusal::Missing: break;
   }
   return text("НЕТ РАБОЧЕГО ФАЙЛА DAT. (ФУНКЦИЯ НЕ ВВЕДЕНА)");
 }

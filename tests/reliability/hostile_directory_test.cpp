@@ -181,6 +181,18 @@ std::vector<HostileDirectoryCase> hostileDirectories() {
        {"kestrol2: это не обычный файл (канал или устройство)", NotLoaded, "ФАЙЛ DAT.", NotRegular},
        {"Вводим интервал"},
        [](const HostileRun& run) { EXPECT_TRUE(fs::is_fifo(run.work / "DAT")); }},
+      {"DAT a directory on the own-function path",
+       [](HostileRun& run, const fs::path&) { fs::create_directory(run.work / "DAT"); },
+       OwnFunctionRefused,
+       {"kestrol2: это каталог: DAT", NotLoaded, "ФАЙЛ DAT.", "ЭТО КАТАЛОГ, А НЕ ФАЙЛ"},
+       {"Вводим интервал"},
+       [](const HostileRun& run) { EXPECT_TRUE(fs::is_directory(run.work / "DAT")); }},
+      {"DAT a directory when saving",
+       [](HostileRun& run, const fs::path&) { fs::create_directory(run.work / "DAT"); },
+       SaveKeys + "NEW.DAT <Enter> <Enter> <Esc>",
+       {"ФУНКЦИЯ НЕ СОХРАНЕНА: ФАЙЛ DAT. - ЭТО КАТАЛОГ, А НЕ ФАЙЛ"},
+       {},
+       [](const HostileRun& run) { EXPECT_EQ(run.names(), std::set<std::string>{"DAT"}); }},
       {"B.DAT a sparse file of 8 GiB chosen",
        [](HostileRun& run, const fs::path&) {
          run.put("DAT", Function);
@@ -286,7 +298,7 @@ std::vector<HostileDirectoryCase> hostileDirectories() {
          ASSERT_EQ(::truncate((run.work / "DAT").c_str(), 2LL << 30), 0);
        },
        SaveKeys + "COPY.DAT <Enter> <Enter> <Esc>",
-       {"ФУНКЦИЯ НЕ СОХРАНЕНА: РАБОЧИЙ ФАЙЛ DAT. БОЛЬШЕ 64 КБ - ЭТО НЕ ФАЙЛ ФУНКЦИИ"},
+       {"ФУНКЦИЯ НЕ СОХРАНЕНА: ФАЙЛ DAT. БОЛЬШЕ 64 КБ - ЭТО НЕ ФАЙЛ ФУНКЦИИ"},
        {},
        [](const HostileRun& run) { EXPECT_FALSE(run.has("COPY.DAT")); }},
       {"DAT a link to a private file outside, saved",
@@ -296,7 +308,7 @@ std::vector<HostileDirectoryCase> hostileDirectories() {
          fs::create_symlink(outside / "id_rsa", run.work / "DAT");
        },
        SaveKeys + "COPY.DAT <Enter> <Enter> <Esc>",
-       {"ФУНКЦИЯ НЕ СОХРАНЕНА: РАБОЧИЙ ФАЙЛ DAT. - ССЫЛКА НА ФАЙЛ ВНЕ ТЕКУЩЕГО КАТАЛОГА"},
+       {"ФУНКЦИЯ НЕ СОХРАНЕНА: ФАЙЛ DAT. - ЭТО ССЫЛКА НА ФАЙЛ ВНЕ ТЕКУЩЕГО КАТАЛОГА"},
        {},
        [](const HostileRun& run) { EXPECT_FALSE(run.has("COPY.DAT")); }},
       {"a save onto a link within the directory",

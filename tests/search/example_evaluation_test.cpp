@@ -30,6 +30,12 @@ class WatchingDisplay : public platform::HeadlessDisplay {
     const std::string row = messageRowOf(machine);
     if (rows.empty() || rows.back() != row) rows.push_back(row);
   }
+  // A frame the display must send, unlike a present, which it may skip.
+  void animationFrame(const Machine& machine) override {
+    HeadlessDisplay::animationFrame(machine);
+    sentRows.push_back(messageRowOf(machine));
+    presentsBeforeSent.push_back(framesPresented());
+  }
   std::vector<platform::InputEvent> waitInput(const Machine& machine, int timeoutMs, bool wantsKey) override {
     if (!rows.empty() && rows.back() == messageRowOf(machine)) ++looksSinceChange[rows.size() - 1];
     if (++looks == pressF1AtLook) {
@@ -40,6 +46,8 @@ class WatchingDisplay : public platform::HeadlessDisplay {
 
   std::vector<std::string> rows;
   std::map<std::size_t, int> looksSinceChange;
+  std::vector<std::string> sentRows;    // the message row at each frame that must be sent
+  std::vector<int> presentsBeforeSent;  // presents before each of them
   int looks = 0;
   int pressF1AtLook = -1;
 
@@ -108,6 +116,11 @@ TEST_F(ExampleEvaluation, SamplesTheDefaultIntervalInsideTheProgressWindow) {
   EXPECT_EQ(display->rows[2], messageRow(waitingMessage));
   EXPECT_GE(display->looksSinceChange[0], 628) << "every pass of the sampling is a step boundary";
   EXPECT_GE(display->looksSinceChange[1], 18) << "the one-second pause";
+  // The first message goes to the terminal before the sampling starts, not
+  // only as frames that a display may skip while the work goes on.
+  ASSERT_FALSE(display->sentRows.empty()) << "no frame was sent for the first message";
+  EXPECT_EQ(display->sentRows[0], messageRow(cp866("Идет расчет")));
+  EXPECT_LE(display->presentsBeforeSent[0], 2) << "sent only after the sampling had begun";
   // The window is gone; the screen is as the clearing left it, in the colours of the time.
   EXPECT_EQ(windows->depth(), 0);
   for (int c = 1; c <= Machine::Columns; ++c) EXPECT_EQ(machine->charAt(13, c), ' ') << "column " << c;
