@@ -436,8 +436,7 @@ TEST_F(FunctionFiles, ASaveOfAWorkingFileLargerThan64KBSaysSoAndWritesNothing) {
   writeFile("DAT", "F1(x)\r\n");
   ASSERT_EQ(::truncate("DAT", 2LL << 30), 0);
   typeName("BIG.DAT");
-  turn([](const platform::Machine& m) { expectSaveFailure(m, "ФАЙЛ DAT. БОЛЬШЕ 64 КБ - ЭТО НЕ ФАЙЛ ФУНКЦИИ"); },
-       "x");
+  turn([](const platform::Machine& m) { expectSaveFailure(m, "ФАЙЛ DAT. БОЛЬШЕ 64 КБ - ЭТО НЕ ФАЙЛ ФУНКЦИИ"); }, "x");
   save();
   EXPECT_TRUE(allTurnsTaken());
   EXPECT_FALSE(fs::exists("BIG.DAT"));

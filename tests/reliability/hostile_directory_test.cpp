@@ -96,6 +96,12 @@ std::vector<HostileDirectoryCase> hostileDirectories() {
     EXPECT_EQ(run.bytesOf("DAT"), Function);
   };
   const auto datKept = [](const HostileRun& run) { EXPECT_EQ(run.bytesOf("DAT"), Function); };
+  // A search loop of its own beside KEEP.DAT, which it would rewrite.
+  const auto plantRewritingLoop = [](HostileRun& run, const fs::path&) {
+    run.put("DAT", Function);
+    run.put("KEEP.DAT", "F2(x)\r\n");
+    run.put("bucl2.bas", "310 OPEN \"KEEP.DAT\" FOR OUTPUT AS #1\r\n320 PRINT #1,\"lost\"\r\n330 CLOSE #1\r\n");
+  };
   return {
       {"work1.bas a link to a file outside",
        [](HostileRun& run, const fs::path& outside) {
@@ -213,11 +219,7 @@ std::vector<HostileDirectoryCase> hostileDirectories() {
        {},
        datKept},
       {"bucl2.bas planted that would rewrite KEEP.DAT",
-       [](HostileRun& run, const fs::path&) {
-         run.put("DAT", Function);
-         run.put("KEEP.DAT", "F2(x)\r\n");
-         run.put("bucl2.bas", "310 OPEN \"KEEP.DAT\" FOR OUTPUT AS #1\r\n320 PRINT #1,\"lost\"\r\n330 CLOSE #1\r\n");
-       },
+       plantRewritingLoop,
        OwnFunction,
        Roots,
        {},
@@ -226,11 +228,7 @@ std::vector<HostileDirectoryCase> hostileDirectories() {
          EXPECT_EQ(run.names(), (std::set<std::string>{"DAT", "KEEP.DAT", "bucl2.bas"}));
        }},
       {"bucl2.bas planted and a relative STABCRIT_DATA_DIR naming the working directory",
-       [](HostileRun& run, const fs::path&) {
-         run.put("DAT", Function);
-         run.put("KEEP.DAT", "F2(x)\r\n");
-         run.put("bucl2.bas", "310 OPEN \"KEEP.DAT\" FOR OUTPUT AS #1\r\n320 PRINT #1,\"lost\"\r\n330 CLOSE #1\r\n");
-       },
+       plantRewritingLoop,
        OwnFunction,
        Roots,
        {},
