@@ -107,7 +107,9 @@ bool linkLeavesDirectory(const fs::path& name) {
   if (fd < 0) return false;
   const DirectoryHandle directory(fd);
   const std::string leaf = name.filename().string();
-  return isLinkAt(fd, leaf) && !writeTargetBeneath(fd, directoryPath, leaf, LinkRule::FollowWithinDirectory);
+  if (!isLinkAt(fd, leaf) || writeTargetBeneath(fd, directoryPath, leaf, LinkRule::FollowWithinDirectory)) return false;
+  // Out of the directory, round in a loop, or onto a directory: no file of it.
+  return errno == EXDEV || errno == ELOOP || errno == EISDIR;
 }
 
 ReplacementFile::ReplacementFile(const fs::path& target) : name_(target.filename().string()), shown_(target) {

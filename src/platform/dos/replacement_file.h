@@ -51,7 +51,8 @@ std::optional<WriteTarget> writeTargetBeneath(int directoryFd, const std::filesy
                                               const std::filesystem::path& name, LinkRule rule);
 
 // True when `name` is a symbolic link that a save (FollowWithinDirectory)
-// refuses because it leads out of its own directory, for telling the user why.
+// refuses because it leads to no file of its own directory (out of it, round
+// in a loop, onto a directory), for telling the user why.
 bool linkLeavesDirectory(const std::filesystem::path& name);
 
 class ReplacementFile {
