@@ -84,12 +84,16 @@ done
 check "the man pages in the package are gzip files" gzip -t "$out/root/$root/share/man/man1/"*.1.gz
 
 # An installed program looks for its data where it is installed, never in the
-# tree it was built from: no path of that tree (or of the build) is in it.
+# tree it was built from: no path of that tree (or of the build) is in it. A
+# sanitizer or debug build names its sources for its reports and assertions,
+# so only an optimised one is held to that.
 names_tree() { strings "$1" | grep -qF -e "$source_dir" -e "$build"; }
-for program in stabcrit doscmd kestrol kestrol2 stabscan; do
-  check "$program from the package names neither $source_dir nor $build" \
-    eval '! names_tree "$out/root/$root/bin/$program"'
-done
+if [ "$hardened" = yes ]; then
+  for program in stabcrit doscmd kestrol kestrol2 stabscan; do
+    check "$program from the package names neither $source_dir nor $build" \
+      eval '! names_tree "$out/root/$root/bin/$program"'
+  done
+fi
 # And where it looks: with its own share/stabcrit moved away, stabscan names
 # every place it looked for bucl2.bas, none of them in either tree.
 mv "$out/root/$root/share/stabcrit" "$out/root/$root/share/stabcrit.away"
