@@ -262,19 +262,18 @@ void Machine::checkBreak() {
 }
 
 bool Machine::changedSincePresented() const {
-  if (!presented_) return true;
-  const Presented& shown = *presented_;
-  return shown.mode != mode_ || shown.border != border_ || !(shown.cursor == cursor_) ||
+  const Presented& shown = presented_;
+  return !presentedOnce_ || shown.mode != mode_ || shown.border != border_ || !(shown.cursor == cursor_) ||
          shown.graphicsDrawings != graphicsDrawings_ || shown.text != text_;
 }
 
 void Machine::notePresented() {
-  if (!presented_) presented_.emplace();
-  presented_->text = text_;
-  presented_->cursor = cursor_;
-  presented_->border = border_;
-  presented_->mode = mode_;
-  presented_->graphicsDrawings = graphicsDrawings_;
+  presentedOnce_ = true;
+  presented_.text = text_;
+  presented_.cursor = cursor_;
+  presented_.border = border_;
+  presented_.mode = mode_;
+  presented_.graphicsDrawings = graphicsDrawings_;
 }
 
 // Composing a frame costs a display far more than this comparison: a loop

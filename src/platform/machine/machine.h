@@ -177,7 +177,8 @@ class Machine {
   TextMemory text_{};
   GraphicsScreen graphics_;
   std::uint64_t graphicsDrawings_ = 0;
-  std::optional<Presented> presented_;  // none before the first frame
+  Presented presented_;
+  bool presentedOnce_ = false;
   mutable std::unique_ptr<FontSet> fonts_;
   int mode_ = 0;
   CursorState cursor_;
