@@ -148,6 +148,7 @@ void Parser::emit(Op op, std::int32_t index, std::uint8_t count, long double val
   switch (op) {
     case Op::Constant:
     case Op::Variable:
+    case Op::DoubleVariable:
     case Op::Parameter: break;
     case Op::Negate:
     case Op::Not:
@@ -162,7 +163,8 @@ void Parser::emit(Op op, std::int32_t index, std::uint8_t count, long double val
       in.left = popOperand();
       break;
   }
-  if (op != Op::Constant && op != Op::Variable && op != Op::Parameter && op != Op::CallFunction && !tooComplex_) {
+  if (op != Op::Constant && op != Op::Variable && op != Op::DoubleVariable && op != Op::Parameter &&
+      op != Op::CallFunction && !tooComplex_) {
     const Instruction& left = e.code[static_cast<std::size_t>(in.left)];
     const Instruction& right = e.code[static_cast<std::size_t>(in.right)];
     in.doublePrecision = isDoublePrecision(in, left.doublePrecision, right.doublePrecision);
@@ -210,7 +212,10 @@ int Parser::beginExpression() {
 
 int Parser::variableSlot(const std::string& name) {
   auto [it, added] = variables_.try_emplace(name, static_cast<int>(program_.variableNames.size()));
-  if (added) program_.variableNames.push_back(name);
+  if (added) {
+    program_.variableNames.push_back(name);
+    program_.variableTypes.push_back(numberTypeOf(name));
+  }
   return it->second;
 }
 
@@ -240,17 +245,14 @@ bool Parser::takeVariableName(std::string& name) {
 // ---------------------------------------------------------------------------
 // Entry points
 
-std::optional<Error> Parser::parseLine(int lineNumber, std::string_view text, int base) {
+void Parser::parseLine(int lineNumber, std::string_view text, int base) {
   Scanner scanner(text, base);
   scanner_ = &scanner;
   line_ = lineNumber;
   nesting_ = 0;
   failure_.reset();
-  bool ok = parseStatements(false);
-  if (ok && scanner.peek().kind != TokenKind::End) ok = failHere();
+  parseStatements(false);
   scanner_ = nullptr;
-  if (ok) return std::nullopt;
-  return toError(lineNumber);
 }
 
 std::optional<Error> Parser::parseLoneExpression(std::string_view text, std::span<const FunctionSignature> functions) {
@@ -273,22 +275,55 @@ std::optional<Error> Parser::parseLoneExpression(std::string_view text, std::spa
 // Statements
 
 // statements := [ statement ] { ':' [ statement ] } [ remark ]
-// Inside an IF the list also ends before ELSE.
-bool Parser::parseStatements(bool insideIf) {
+// Inside an IF the list also ends before ELSE. A statement that does not
+// parse becomes a FailedStatement, and the rest of the line goes with it.
+void Parser::parseStatements(bool insideIf) {
   for (;;) {
     const Token& t = scanner_->peek();
-    if (t.kind == TokenKind::End) return true;
+    if (t.kind == TokenKind::End) return;
     if (t.kind == TokenKind::Remark) {
       scanner_->next();
-      return true;
+      return;
     }
-    if (isKeyword(t, Keyword::Else)) return insideIf || failHere();
+    if (insideIf && isKeyword(t, Keyword::Else)) return;
     if (accept(":")) continue;
-    const bool definition = isKeyword(t, Keyword::Def);
-    if (!parseStatement()) return false;
-    if (!atStatementEnd()) return failHere();
-    if (definition && !definitionEndsLine()) return false;
+    const Mark mark = markHere();
+    if (!parseWholeStatement()) {
+      recover(mark);
+      return;
+    }
   }
+}
+
+// A statement up to its end; a DEF FN up to the line end.
+bool Parser::parseWholeStatement() {
+  const Token& t = scanner_->peek();
+  if (isKeyword(t, Keyword::Else)) return failHere();  // an ELSE without its IF
+  const bool definition = isKeyword(t, Keyword::Def);
+  if (!parseStatement()) return false;
+  if (!atStatementEnd()) return failHere();
+  return !definition || definitionEndsLine();
+}
+
+Parser::Mark Parser::markHere() const {
+  return Mark{program_.statements.size(), program_.expressions.size(), program_.definitions.size(),
+              program_.strings.size(), nesting_};
+}
+
+// Puts a FailedStatement with the failure where the statement begun at mark
+// stood; what it had compiled goes, and the rest of the line is not read.
+void Parser::recover(const Mark& mark) {
+  const Failure failure = failure_.value_or(Failure{scanner_->column(), ErrorCode::SyntaxError, {}});
+  failure_.reset();
+  program_.statements.resize(mark.statements);
+  program_.expressions.resize(mark.expressions);
+  program_.definitions.resize(mark.definitions);
+  program_.strings.resize(mark.strings);
+  nesting_ = mark.nesting;
+  parameters_ = nullptr;
+  program_.failures.push_back(ParseFailure{line_, failure.column, failure.code, failure.detail});
+  addStatement(FailedStatement{static_cast<int>(program_.failures.size()) - 1});
+  scanner_->skipToEnd();
 }
 
 // A DEF FN line holds the definition alone, perhaps with a remark: the user's
@@ -375,16 +410,26 @@ bool Parser::parseDefine() {
   bool ok = parseExpression(body);
   parameters_ = nullptr;
   if (!ok) return false;
-  program_.definitions.push_back(
-      FunctionDefinition{functionSlot(name), static_cast<int>(parameters.size()), body, line_});
+  FunctionDefinition definition{functionSlot(name), static_cast<int>(parameters.size()), body, line_};
+  definition.result = numberTypeOf(name);
+  definition.plain = definition.result == NumberType::Single;
+  for (std::size_t i = 0; i < parameters.size(); ++i) {
+    definition.parameterTypes[i] = numberTypeOf(parameters[i]);
+    definition.plain = definition.plain && definition.parameterTypes[i] == NumberType::Single;
+  }
+  program_.definitions.push_back(definition);
   addStatement(DefineFunction{static_cast<int>(program_.definitions.size()) - 1});
   return true;
 }
 
 // for := FOR variable '=' expression TO expression [ STEP expression ]
+// The variable is single precision or an integer: GW-BASIC does not count in
+// double precision.
 bool Parser::parseFor() {
   std::string name;
+  const int column = scanner_->column();
   if (!takeVariableName(name)) return false;
+  if (numberTypeOf(name) == NumberType::Double) return fail(ErrorCode::TypeMismatch, column);
   int start = 0, limit = 0, step = -1;
   if (!expect("=") || !parseExpression(start) || !expect(Keyword::To) || !parseExpression(limit)) return false;
   if (accept(Keyword::Step) && !parseExpression(step)) return false;
@@ -423,7 +468,8 @@ bool Parser::parseIf() {
       if (!parseBranch(false)) return false;
       if (!atStatementEnd()) return failHere();
     }
-    return parseStatements(true);
+    parseStatements(true);
+    return true;
   };
   if (accept(Keyword::Goto)) {
     if (!parsePart(true)) return false;
@@ -714,11 +760,13 @@ bool Parser::parsePrimary() {
       if (parameters_) {
         auto it = std::find(parameters_->begin(), parameters_->end(), name);
         if (it != parameters_->end()) {
-          emit(Op::Parameter, static_cast<std::int32_t>(it - parameters_->begin()));
+          emit(Op::Parameter, static_cast<std::int32_t>(it - parameters_->begin()), 0, 0,
+               numberTypeOf(name) == NumberType::Double);
           return true;
         }
       }
-      emit(Op::Variable, variableSlot(name));
+      if (numberTypeOf(name) == NumberType::Double) emit(Op::DoubleVariable, variableSlot(name), 0, 0, true);
+      else emit(Op::Variable, variableSlot(name));
       return true;
     }
     case TokenKind::Function: return parseFunctionCall(scanner_->next().text, column);
@@ -789,7 +837,8 @@ bool Parser::parseFunctionCall(std::string name, int column) {
     if (it == knownFunctions_.end()) return fail(ErrorCode::UndefinedFunction, column, name);
     if (it->parameters != count) return fail(ErrorCode::SyntaxError, column);
   }
-  emit(Op::CallFunction, functionSlot(name), static_cast<std::uint8_t>(count));
+  emit(Op::CallFunction, functionSlot(name), static_cast<std::uint8_t>(count), 0,
+       numberTypeOf(name) == NumberType::Double);
   return true;
 }
 

@@ -22,8 +22,10 @@ class Parser {
 
   // Compiles the statements of one numbered line. text is the line after its
   // number; base is the number of bytes before text in the line, so columns
-  // count from the line start.
-  std::optional<Error> parseLine(int lineNumber, std::string_view text, int base);
+  // count from the line start. A statement that does not parse becomes a
+  // FailedStatement (with the rest of its line), its failure in
+  // Program::failures.
+  void parseLine(int lineNumber, std::string_view text, int base);
 
   // Compiles text as one whole expression calling only the given functions.
   std::optional<Error> parseLoneExpression(std::string_view text, std::span<const FunctionSignature> functions);
@@ -35,7 +37,16 @@ class Parser {
     std::string detail;
   };
 
-  bool parseStatements(bool insideIf);
+  // How far the program was compiled when a statement began.
+  struct Mark {
+    std::size_t statements, expressions, definitions, strings;
+    int nesting;
+  };
+
+  void parseStatements(bool insideIf);
+  bool parseWholeStatement();
+  Mark markHere() const;
+  void recover(const Mark& mark);
   bool parseStatement();
   bool parseAssignment();
   bool parseDefine();

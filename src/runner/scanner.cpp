@@ -153,13 +153,18 @@ Token Scanner::scanWord() {
       return token;
     }
   }
-  if (position_ < text_.size() && text_[position_] == '!') ++position_;  // single precision, as all
+  // The type suffix: '!' is single precision, the type without one; '%' and
+  // '#' stay in the name, which is another variable than the one without.
+  if (position_ < text_.size() && text_[position_] == '!') ++position_;
+  else if (position_ < text_.size() && (text_[position_] == '%' || text_[position_] == '#')) word += text_[position_++];
   token.kind = word.size() > 2 && word.starts_with("FN") ? TokenKind::Function : TokenKind::Identifier;
   token.text = std::move(word);
   return token;
 }
 
-// number := digits [ '.' digits ] [ ('E'|'D') [ '+'|'-' ] digits ] [ '!'|'#' ]
+// number := digits [ '.' digits ] [ ('E'|'D') [ '+'|'-' ] digits ] [ '!'|'#'|'%' ]
+// A '%' after a number is taken and changes nothing, as GW-BASIC reads it
+// (195% is 195, 2.5% is 2.5).
 Token Scanner::scanNumber() {
   const std::size_t start = position_;
   auto skipDigits = [&] {
@@ -191,6 +196,8 @@ Token Scanner::scanNumber() {
   token.doublePrecision = doubleExponent || significantDigits(text_.substr(start, mantissaEnd - start)) > 7;
   if (position_ < text_.size() && (text_[position_] == '!' || text_[position_] == '#')) {
     token.doublePrecision = text_[position_] == '#';
+    ++position_;
+  } else if (position_ < text_.size() && text_[position_] == '%') {
     ++position_;
   }
   auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), token.value);

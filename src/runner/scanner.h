@@ -5,9 +5,10 @@
 // keyword when the whole word is one, so variables may contain keywords
 // ("total", "stp"); the few compact GW-BASIC forms "GOTO100", "THEN20",
 // "TO10" and "DEFFNA" are split. A word starting with FN names a user function
-// ("fnu1" is FNU1). A word starting with REM, and an apostrophe, end the line.
-// Numbers are decimal (1.5, 2E10, 1D-3, 7#, 7!) or 16-bit integers in hex
-// (&HFFFF is -1), octal (&O17, &17).
+// ("fnu1" is FNU1). A name may end in a type suffix: '!' is dropped (A! is
+// A), '%' and '#' are kept (A% and A# are other names). A word starting with
+// REM, and an apostrophe, end the line. Numbers are decimal (1.5, 2E10, 1D-3,
+// 7#, 7!, 7%) or 16-bit integers in hex (&HFFFF is -1), octal (&O17, &17).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -66,8 +67,8 @@ enum class Keyword : std::uint8_t {
 enum class TokenKind : std::uint8_t {
   Number,      // value
   String,      // text, without the quotes
-  Identifier,  // text: upper-case name without a '!' suffix
-  Function,    // text: upper-case FN name, "FNU1"
+  Identifier,  // text: upper-case name, with its suffix '%' or '#' (none for '!')
+  Function,    // text: upper-case FN name, "FNU1", "FNA%"
   Keyword,     // keyword
   Symbol,      // text: "+", "<=", "#", ...
   Remark,      // ' or REM: the rest of the line is a comment
@@ -97,6 +98,11 @@ class Scanner {
   Token next();
   // Column where the next token starts (after blanks).
   int column();
+  // Leaves the rest of the text unread: the next token is the end.
+  void skipToEnd() {
+    position_ = text_.size();
+    hasLookahead_ = false;
+  }
 
  private:
   Token scan();
