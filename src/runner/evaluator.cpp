@@ -57,8 +57,7 @@ Number callWithSingleUnrounded(Session& session, int function, const float* x) {
     if (!std::isnan(result)) [[likely]]
       return result;
   }
-  if (!callee.definition || callee.definition->parameters != 1 || !callee.definition->plain ||
-      session.callDepth >= MaxCallDepth) [[unlikely]] {
+  if (!callee.singleOfOne || session.callDepth >= MaxCallDepth) [[unlikely]] {
     const Number argument = *x;
     return callFunction(session, function, &argument, 1);
   }
@@ -77,7 +76,8 @@ Session::Session(const Program& p, Precision precisionMode, bool native)
 
 void Session::define(int definition) {
   const FunctionDefinition& d = program.definitions[static_cast<std::size_t>(definition)];
-  callees[static_cast<std::size_t>(d.function)] = Callee{&d, nativeForms ? d.native : nullptr};
+  callees[static_cast<std::size_t>(d.function)] =
+      Callee{&d, nativeForms ? d.native : nullptr, d.parameters == 1 && d.plain};
 }
 
 bool settle(Session& session, Outcome outcome) {

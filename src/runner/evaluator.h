@@ -33,6 +33,9 @@ class WarningSink {
 struct Callee {
   const FunctionDefinition* definition = nullptr;  // null before its DEF ran
   const NativeForm* native = nullptr;              // null: the body is interpreted
+  // One parameter, it and the result single precision: the short way of a
+  // call with a float argument applies.
+  bool singleOfOne = false;
 };
 
 struct Session {
