@@ -211,6 +211,7 @@ inline Outcome builtin(Builtin function, Number x, Number& r) {
       return outcome;
     }
     case Builtin::Cdbl: r = d; return Outcome::Ok;
+    case Builtin::Eof: break;  // EndOfFile, an operation of its own
   }
   return Outcome::IllegalFunctionCall;
 }

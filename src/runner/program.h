@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "notation/builtin.h"
 #include "runner/error.h"
 
 namespace stabcrit::runner {
@@ -66,7 +67,8 @@ enum class Op : std::uint8_t {
   EndOfFile,     // EOF(left)
 };
 
-enum class Builtin : std::uint8_t { Sin, Cos, Tan, Atn, Exp, Log, Sqr, Abs, Int, Fix, Sgn, Cint, Csng, Cdbl };
+// The notation's built-in functions; EOF is an operation of its own, EndOfFile.
+using Builtin = notation::Builtin;
 
 struct Instruction {
   Op op;

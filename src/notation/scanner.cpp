@@ -1,4 +1,4 @@
-#include "runner/scanner.h"
+#include "notation/scanner.h"
 
 #include <array>
 #include <cctype>
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <utility>
 
-namespace stabcrit::runner {
+namespace stabcrit::notation {
 namespace {
 
 struct KeywordName {
@@ -51,6 +51,31 @@ int significantDigits(std::string_view mantissa) {
   return digits;
 }
 
+// The digits of a decimal mantissa without its point, and the power of ten
+// its point gives them ("12.50": 1250 and -2).
+ExactDigits mantissaDigits(std::string_view mantissa) {
+  ExactDigits exact;
+  bool fraction = false;
+  for (char c : mantissa) {
+    if (c == '.') {
+      fraction = true;
+      continue;
+    }
+    exact.digits += c;
+    if (fraction) --exact.exponent;
+  }
+  return exact;
+}
+
+// The power of ten of an exponent's digits and sign, bounded so that it
+// cannot wrap (such a literal is beyond the double range either way).
+long exponentValue(std::string_view digits, bool negative) {
+  long value = 0;
+  for (char c : digits)
+    if (value < 100000) value = value * 10 + (c - '0');
+  return negative ? -value : value;
+}
+
 // The value of a digit in base radix (16 or 8), or -1.
 int digitValue(char c, int radix) {
   const char u = upper(c);
@@ -59,6 +84,12 @@ int digitValue(char c, int radix) {
 }
 
 }  // namespace
+
+std::string_view keywordName(Keyword keyword) {
+  for (const auto& k : Keywords)
+    if (k.keyword == keyword) return k.name;
+  return {};
+}
 
 bool isKeywordFunction(Keyword keyword) {
   switch (keyword) {
@@ -178,6 +209,8 @@ Token Scanner::scanNumber() {
   const std::size_t mantissaEnd = position_;
   bool doubleExponent = false;
   std::string number(text_.substr(start, position_ - start));
+  Token token;
+  token.exact = mantissaDigits(number);
   if (position_ < text_.size() && (upper(text_[position_]) == 'E' || upper(text_[position_]) == 'D')) {
     std::size_t exponent = position_ + 1;
     if (exponent < text_.size() && (text_[exponent] == '+' || text_[exponent] == '-')) ++exponent;
@@ -189,9 +222,9 @@ Token Scanner::scanNumber() {
       skipDigits();
       number += 'e';
       number += text_.substr(mark + 1, position_ - mark - 1);
+      token.exact.exponent += exponentValue(text_.substr(exponent, position_ - exponent), text_[mark + 1] == '-');
     }
   }
-  Token token;
   token.kind = TokenKind::Number;
   token.doublePrecision = doubleExponent || significantDigits(text_.substr(start, mantissaEnd - start)) > 7;
   if (position_ < text_.size() && (text_[position_] == '!' || text_[position_] == '#')) {
@@ -200,12 +233,14 @@ Token Scanner::scanNumber() {
   } else if (position_ < text_.size() && text_[position_] == '%') {
     ++position_;
   }
+  token.text = std::string(text_.substr(start, position_ - start));
   auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), token.value);
   (void)end;
   if (ec == std::errc::result_out_of_range) {
     // Underflow reads as 0; only a too large literal is an error.
     token.overflow = number.find("e-") == std::string::npos;
     token.value = 0;
+    if (!token.overflow) token.exact = ExactDigits{"0", 0, false};
   }
   return token;
 }
@@ -215,6 +250,7 @@ Token Scanner::scanNumber() {
 // the value is 0, as GW-BASIC reads "&H" alone; a digit that does not belong
 // to the base starts the next token.
 Token Scanner::scanRadixNumber() {
+  const std::size_t start = position_;
   ++position_;
   int radix = 8;
   if (position_ < text_.size() && (upper(text_[position_]) == 'H' || upper(text_[position_]) == 'O')) {
@@ -230,6 +266,8 @@ Token Scanner::scanRadixNumber() {
     value &= 0xFFFFF;  // enough to tell an overflow, small enough not to wrap
   }
   token.value = token.overflow ? 0 : static_cast<double>(value > 0x7FFF ? value - 0x10000 : value);
+  token.text = std::string(text_.substr(start, position_ - start));
+  token.exact = ExactDigits{std::to_string(static_cast<long>(std::fabs(token.value))), 0, token.value < 0};
   return token;
 }
 
@@ -292,4 +330,4 @@ Token Scanner::scanSymbol() {
   return token;
 }
 
-}  // namespace stabcrit::runner
+}  // namespace stabcrit::notation
