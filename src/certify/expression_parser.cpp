@@ -93,11 +93,12 @@ class TreeBuilder : public notation::ExpressionBuilder {
   using Node = std::unique_ptr<ExpressionNode>;
 
   bool number(const notation::Token& literal) override {
+    notation::ExactDigits exact = notation::exactDigits(literal);
     auto node = leaf(ExpressionNode::Kind::Number, literal.column);
-    node->digits = literal.exact.digits;
-    node->exponent = literal.exact.exponent;
+    node->digits = std::move(exact.digits);
+    node->exponent = exact.exponent;
     operands_.push_back(std::move(node));
-    if (literal.exact.negative) return unary(notation::UnaryOperator::Negate, literal.column);
+    if (exact.negative) return unary(notation::UnaryOperator::Negate, literal.column);
     return true;
   }
 

@@ -51,31 +51,6 @@ int significantDigits(std::string_view mantissa) {
   return digits;
 }
 
-// The digits of a decimal mantissa without its point, and the power of ten
-// its point gives them ("12.50": 1250 and -2).
-ExactDigits mantissaDigits(std::string_view mantissa) {
-  ExactDigits exact;
-  bool fraction = false;
-  for (char c : mantissa) {
-    if (c == '.') {
-      fraction = true;
-      continue;
-    }
-    exact.digits += c;
-    if (fraction) --exact.exponent;
-  }
-  return exact;
-}
-
-// The power of ten of an exponent's digits and sign, bounded so that it
-// cannot wrap (such a literal is beyond the double range either way).
-long exponentValue(std::string_view digits, bool negative) {
-  long value = 0;
-  for (char c : digits)
-    if (value < 100000) value = value * 10 + (c - '0');
-  return negative ? -value : value;
-}
-
 // The value of a digit in base radix (16 or 8), or -1.
 int digitValue(char c, int radix) {
   const char u = upper(c);
@@ -84,6 +59,35 @@ int digitValue(char c, int radix) {
 }
 
 }  // namespace
+
+// The digits of the mantissa without its point, less a power of ten for each
+// after the point, then the exponent's, bounded so that it cannot wrap (such
+// a literal is beyond the double range either way). What reads as 0, and a
+// 16-bit literal, are their value.
+ExactDigits exactDigits(const Token& number) {
+  if (number.value == 0 || number.text.starts_with('&'))
+    return ExactDigits{std::to_string(static_cast<long>(std::fabs(number.value))), 0, number.value < 0};
+  ExactDigits exact;
+  std::size_t i = 0;
+  const std::string& text = number.text;
+  for (bool fraction = false; i < text.size() && (isDigit(text[i]) || text[i] == '.'); ++i) {
+    if (text[i] == '.') {
+      fraction = true;
+      continue;
+    }
+    exact.digits += text[i];
+    if (fraction) --exact.exponent;
+  }
+  if (i < text.size() && (upper(text[i]) == 'E' || upper(text[i]) == 'D')) {
+    const bool negative = ++i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    long power = 0;
+    for (; i < text.size() && isDigit(text[i]); ++i)
+      if (power < 100000) power = power * 10 + (text[i] - '0');
+    exact.exponent += negative ? -power : power;
+  }
+  return exact;
+}
 
 std::string_view keywordName(Keyword keyword) {
   for (const auto& k : Keywords)
@@ -210,7 +214,6 @@ Token Scanner::scanNumber() {
   bool doubleExponent = false;
   std::string number(text_.substr(start, position_ - start));
   Token token;
-  token.exact = mantissaDigits(number);
   if (position_ < text_.size() && (upper(text_[position_]) == 'E' || upper(text_[position_]) == 'D')) {
     std::size_t exponent = position_ + 1;
     if (exponent < text_.size() && (text_[exponent] == '+' || text_[exponent] == '-')) ++exponent;
@@ -222,7 +225,6 @@ Token Scanner::scanNumber() {
       skipDigits();
       number += 'e';
       number += text_.substr(mark + 1, position_ - mark - 1);
-      token.exact.exponent += exponentValue(text_.substr(exponent, position_ - exponent), text_[mark + 1] == '-');
     }
   }
   token.kind = TokenKind::Number;
@@ -240,7 +242,6 @@ Token Scanner::scanNumber() {
     // Underflow reads as 0; only a too large literal is an error.
     token.overflow = number.find("e-") == std::string::npos;
     token.value = 0;
-    if (!token.overflow) token.exact = ExactDigits{"0", 0, false};
   }
   return token;
 }
@@ -267,7 +268,6 @@ Token Scanner::scanRadixNumber() {
   }
   token.value = token.overflow ? 0 : static_cast<double>(value > 0x7FFF ? value - 0x10000 : value);
   token.text = std::string(text_.substr(start, position_ - start));
-  token.exact = ExactDigits{std::to_string(static_cast<long>(std::fabs(token.value))), 0, token.value < 0};
   return token;
 }
 

@@ -66,7 +66,7 @@ enum class Keyword : std::uint8_t {
 };
 
 enum class TokenKind : std::uint8_t {
-  Number,      // value, text, exact
+  Number,      // value, text
   String,      // text, without the quotes
   Identifier,  // text: upper-case name, with its suffix '%' or '#' (none for '!')
   Function,    // text: upper-case FN name, "FNU1", "FNA%"
@@ -77,17 +77,6 @@ enum class TokenKind : std::uint8_t {
   Invalid,     // text: the offending character(s)
 };
 
-// A number as its literal says it, for a reader that takes it exactly: the
-// value is (negative ? -1 : 1) * digits * 10^exponent. digits are decimal,
-// without sign or point (leading zeros may stand); a literal below the double
-// range has the digits "0", as the work program reads it as 0; &H and &O
-// literals give their 16-bit value so (&HFFFF is -1).
-struct ExactDigits {
-  std::string digits;
-  long exponent = 0;
-  bool negative = false;
-};
-
 struct Token {
   TokenKind kind = TokenKind::End;
   Keyword keyword = Keyword::Let;
@@ -95,7 +84,6 @@ struct Token {
   // A number: the literal as written ("2.5", "1D-3", "7#", "&HFF"); else as
   // TokenKind says.
   std::string text;
-  ExactDigits exact;      // a number, exactly
   int column = 0;         // 1-based, counted from the start of the scanned text plus the base offset
   bool overflow = false;  // a number literal beyond its range (double, or 16 bits for &H and &O)
   // A number GW-BASIC keeps in double precision: more than 7 significant
@@ -136,6 +124,18 @@ class Scanner {
 };
 
 bool isKeywordFunction(Keyword keyword);
+
+// A number as its literal says it, for a reader that takes it exactly: the
+// value is (negative ? -1 : 1) * digits * 10^exponent. digits are decimal,
+// without sign or point (leading zeros may stand); a literal below the double
+// range has the digits "0", as the work program reads it as 0; &H and &O
+// literals give their 16-bit value so (&HFFFF is -1).
+struct ExactDigits {
+  std::string digits;
+  long exponent = 0;
+  bool negative = false;
+};
+ExactDigits exactDigits(const Token& number);
 std::string_view keywordName(Keyword keyword);  // "SIN"
 
 }  // namespace stabcrit::notation

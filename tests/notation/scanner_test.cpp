@@ -40,9 +40,10 @@ TEST(Scanner, KeepsANumbersLiteralBesideItsValueAndItsExactDigits) {
     ASSERT_EQ(t.kind, TokenKind::Number) << c.text;
     EXPECT_EQ(t.text, c.literal) << c.text;
     EXPECT_EQ(t.value, c.value) << c.text;
-    EXPECT_EQ(t.exact.digits, c.digits) << c.text;
-    EXPECT_EQ(t.exact.exponent, c.exponent) << c.text;
-    EXPECT_EQ(t.exact.negative, c.negative) << c.text;
+    const ExactDigits exact = exactDigits(t);
+    EXPECT_EQ(exact.digits, c.digits) << c.text;
+    EXPECT_EQ(exact.exponent, c.exponent) << c.text;
+    EXPECT_EQ(exact.negative, c.negative) << c.text;
     EXPECT_EQ(t.doublePrecision, c.doublePrecision) << c.text;
     EXPECT_FALSE(t.overflow) << c.text;
     EXPECT_EQ(scanner.next().kind, TokenKind::End) << c.text;
