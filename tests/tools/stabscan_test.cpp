@@ -464,6 +464,25 @@ TEST_F(StabscanTest, AFunctionFileGivesItsFirstLineUpToItsLineEnd) {
   EXPECT_EQ(unix.out, example.out);
 }
 
+// The first line of a function file taken by the shell keeps its CR:
+// `--function "$(head -1 F.DAT)"`.
+TEST_F(StabscanTest, AFunctionEndingInTheCarriageReturnOfAFileLineIsTheFunctionWithoutIt) {
+  const std::string function = "F2(x)*(H2(x)/18+H1(sqr(1/2.5)*x)/54)-F4(x)^2/36";
+  const ProgramRun example = stabscan({"--example", "2"});
+  for (const std::string end : {"\r", "\r\n", "\r\r"}) {
+    const ProgramRun typed = stabscan({"--function", function + end});
+    EXPECT_EQ(typed.status, 0) << typed.err;
+    EXPECT_EQ(typed.out, example.out);
+  }
+  const ProgramRun json = stabscan({"--function", function + "\r", "--json"});
+  EXPECT_NE(json.out.find("\"text\": \"" + function + "\""), std::string::npos) << json.out;
+  const ProgramRun certified =
+      stabscan({"--function", "(x-2.001)*(x-2.004)\r", "--from", "1", "--to", "3", "--certify"});
+  EXPECT_EQ(certified.status, 0) << certified.err;
+  // A CR inside the text is still an error.
+  EXPECT_EQ(stabscan({"--function", "F1(x)\r+1"}).status, 2);
+}
+
 // A function file that is a FIFO or a device is refused at once; of one of
 // gigabytes only the first line is read.
 TEST_F(StabscanTest, AFunctionFileIsReadOnlyAsFarAsItsFirstLineAndOnlyWhenItIsAFile) {
