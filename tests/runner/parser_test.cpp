@@ -6,18 +6,13 @@
 #include <vector>
 
 #include "runner/runner.h"
+#include "text_console.h"
 
 using namespace stabcrit::runner;
 
 namespace {
 
-class Screen : public Console {
- public:
-  void print(std::string_view text) override { shown += text; }
-  void color(std::optional<int>, std::optional<int>, std::optional<int>) override {}
-  void clear() override {}
-  std::string shown;
-};
+using Screen = stabcrit::runner::testing::TextConsole;
 
 struct ParseCase {
   std::string text;

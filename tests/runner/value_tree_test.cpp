@@ -17,6 +17,7 @@
 #include "runner/arithmetic.h"
 #include "runner/number_text.h"
 #include "runner/runner.h"
+#include "text_console.h"
 
 using namespace stabcrit::runner;
 
@@ -182,13 +183,7 @@ class Generator {
   std::vector<std::string> made_;
 };
 
-class Screen : public Console {
- public:
-  void print(std::string_view text) override { shown += text; }
-  void color(std::optional<int>, std::optional<int>, std::optional<int>) override {}
-  void clear() override {}
-  std::string shown;
-};
+using Screen = stabcrit::runner::testing::TextConsole;
 
 struct Case {
   std::string text;  // the program
