@@ -109,17 +109,29 @@ bool ExpressionParser::parseRelation() {
   }
 }
 
-// additive := modulo { ( '+' | '-' ) modulo }
-bool ExpressionParser::parseAdditive() {
-  if (!parseModulo()) return false;
+// level := operand { symbol operand }, left to right, for the operators
+// written as symbols.
+bool ExpressionParser::parseSymbolLevel(std::span<const SymbolOperator> operators,
+                                        bool (ExpressionParser::*operand)()) {
+  if (!(this->*operand)()) return false;
   for (;;) {
     const int column = scanner_.column();
-    BinaryOperator op;
-    if (accept("+")) op = BinaryOperator::Add;
-    else if (accept("-")) op = BinaryOperator::Subtract;
-    else return true;
-    if (!parseModulo() || !builder_.binary(op, column)) return false;
+    const SymbolOperator* found = nullptr;
+    for (const SymbolOperator& o : operators) {
+      if (accept(o.symbol)) {
+        found = &o;
+        break;
+      }
+    }
+    if (!found) return true;
+    if (!(this->*operand)() || !builder_.binary(found->op, column)) return false;
   }
+}
+
+// additive := modulo { ( '+' | '-' ) modulo }
+bool ExpressionParser::parseAdditive() {
+  static constexpr SymbolOperator Operators[] = {{"+", BinaryOperator::Add}, {"-", BinaryOperator::Subtract}};
+  return parseSymbolLevel(Operators, &ExpressionParser::parseModulo);
 }
 
 // modulo := integer-division { MOD integer-division }
@@ -134,25 +146,14 @@ bool ExpressionParser::parseModulo() {
 
 // integer-division := term { '\' term }
 bool ExpressionParser::parseIntegerDivision() {
-  if (!parseTerm()) return false;
-  for (;;) {
-    const int column = scanner_.column();
-    if (!accept("\\")) return true;
-    if (!parseTerm() || !builder_.binary(BinaryOperator::IntegerDivide, column)) return false;
-  }
+  static constexpr SymbolOperator Operators[] = {{"\\", BinaryOperator::IntegerDivide}};
+  return parseSymbolLevel(Operators, &ExpressionParser::parseTerm);
 }
 
 // term := negation { ( '*' | '/' ) negation }
 bool ExpressionParser::parseTerm() {
-  if (!parseNegation()) return false;
-  for (;;) {
-    const int column = scanner_.column();
-    BinaryOperator op;
-    if (accept("*")) op = BinaryOperator::Multiply;
-    else if (accept("/")) op = BinaryOperator::Divide;
-    else return true;
-    if (!parseNegation() || !builder_.binary(op, column)) return false;
-  }
+  static constexpr SymbolOperator Operators[] = {{"*", BinaryOperator::Multiply}, {"/", BinaryOperator::Divide}};
+  return parseSymbolLevel(Operators, &ExpressionParser::parseNegation);
 }
 
 // The signs before an operand; true when they make it negative.
