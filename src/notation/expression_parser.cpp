@@ -109,29 +109,17 @@ bool ExpressionParser::parseRelation() {
   }
 }
 
-// level := operand { symbol operand }, left to right, for the operators
-// written as symbols.
-bool ExpressionParser::parseSymbolLevel(std::span<const SymbolOperator> operators,
-                                        bool (ExpressionParser::*operand)()) {
-  if (!(this->*operand)()) return false;
-  for (;;) {
-    const int column = scanner_.column();
-    const SymbolOperator* found = nullptr;
-    for (const SymbolOperator& o : operators) {
-      if (accept(o.symbol)) {
-        found = &o;
-        break;
-      }
-    }
-    if (!found) return true;
-    if (!(this->*operand)() || !builder_.binary(found->op, column)) return false;
-  }
-}
-
 // additive := modulo { ( '+' | '-' ) modulo }
 bool ExpressionParser::parseAdditive() {
-  static constexpr SymbolOperator Operators[] = {{"+", BinaryOperator::Add}, {"-", BinaryOperator::Subtract}};
-  return parseSymbolLevel(Operators, &ExpressionParser::parseModulo);
+  if (!parseModulo()) return false;
+  for (;;) {
+    const int column = scanner_.column();
+    BinaryOperator op;
+    if (accept("+")) op = BinaryOperator::Add;
+    else if (accept("-")) op = BinaryOperator::Subtract;
+    else return true;
+    if (!parseModulo() || !builder_.binary(op, column)) return false;
+  }
 }
 
 // modulo := integer-division { MOD integer-division }
@@ -146,14 +134,25 @@ bool ExpressionParser::parseModulo() {
 
 // integer-division := term { '\' term }
 bool ExpressionParser::parseIntegerDivision() {
-  static constexpr SymbolOperator Operators[] = {{"\\", BinaryOperator::IntegerDivide}};
-  return parseSymbolLevel(Operators, &ExpressionParser::parseTerm);
+  if (!parseTerm()) return false;
+  for (;;) {
+    const int column = scanner_.column();
+    if (!accept("\\")) return true;
+    if (!parseTerm() || !builder_.binary(BinaryOperator::IntegerDivide, column)) return false;
+  }
 }
 
 // term := negation { ( '*' | '/' ) negation }
 bool ExpressionParser::parseTerm() {
-  static constexpr SymbolOperator Operators[] = {{"*", BinaryOperator::Multiply}, {"/", BinaryOperator::Divide}};
-  return parseSymbolLevel(Operators, &ExpressionParser::parseNegation);
+  if (!parseNegation()) return false;
+  for (;;) {
+    const int column = scanner_.column();
+    BinaryOperator op;
+    if (accept("*")) op = BinaryOperator::Multiply;
+    else if (accept("/")) op = BinaryOperator::Divide;
+    else return true;
+    if (!parseNegation() || !builder_.binary(op, column)) return false;
+  }
 }
 
 // The signs before an operand; true when they make it negative.

@@ -28,9 +28,7 @@
 // '(' is refused: the notation has no arrays.
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
-#include <string_view>
 
 #include "notation/builtin.h"
 #include "notation/scanner.h"
@@ -114,11 +112,6 @@ class ExpressionParser {
   const std::optional<ParseFailure>& failure() const { return failure_; }
 
  private:
-  struct SymbolOperator {
-    std::string_view symbol;
-    BinaryOperator op;
-  };
-  bool parseSymbolLevel(std::span<const SymbolOperator> operators, bool (ExpressionParser::*operand)());
   bool parseLogical(int level);
   bool parseNot(int column);
   bool parseRelation();
