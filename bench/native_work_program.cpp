@@ -8,6 +8,12 @@ namespace {
 
 constexpr float Singular = 1E10f;  // what bucl2.bas gives where a denominator is 0
 
+// The nine functions are inlined where they are used (always_inline), as a
+// compiler does with a function called once: their sines and cosines of one
+// argument are then computed once for all of them (three sincos per point of
+// the help page's example), which a template called from two places would not
+// get.
+
 // The double-precision library, as kestrol calls it.
 template <class Real>
 Real sine(Real x) {
@@ -20,7 +26,7 @@ Real cosine(Real x) {
 
 // fna: x^2 sin x / (3 (sin x - x cos x)); fnc is the same.
 template <class Real>
-float F1(float a) {
+[[gnu::always_inline]] inline float F1(float a) {
   const Real x = a, s = sine(x), d = s - x * cosine(x);
   if (d == 0) return Singular;
   return static_cast<float>(x * x * s / (3 * d));
@@ -28,7 +34,7 @@ float F1(float a) {
 
 // fnb: x cos(x/2) (sin x - x cos x) / (16 sin(x/2) cos(x/2) (sin(x/2) - x/2 cos(x/2))).
 template <class Real>
-float F2(float b) {
+[[gnu::always_inline]] inline float F2(float b) {
   const Real x = b, h = x / 2, sh = sine(h), ch = cosine(h), t = sh - h * ch;
   const Real denominator = sh * ch * t;
   if (denominator == 0) return Singular;
@@ -37,7 +43,7 @@ float F2(float b) {
 
 // fnd: F1(x/2), written out.
 template <class Real>
-float F4(float d) {
+[[gnu::always_inline]] inline float F4(float d) {
   const Real x = d, h = x / 2, s = sine(h), q = s - h * cosine(h);
   if (q == 0) return Singular;
   return static_cast<float>(h * x / 2 * s / (3 * q));
@@ -45,7 +51,7 @@ float F4(float d) {
 
 // fny: x^3 cos x / (3 (sin x - x cos x)).
 template <class Real>
-float H1(float y) {
+[[gnu::always_inline]] inline float H1(float y) {
   const Real x = y, c = cosine(x), d = sine(x) - x * c;
   if (d == 0) return Singular;
   return static_cast<float>(x * x * x * c / (3 * d));
@@ -53,7 +59,7 @@ float H1(float y) {
 
 // fnz: H1(x/2), written out.
 template <class Real>
-float H2(float z) {
+[[gnu::always_inline]] inline float H2(float z) {
   const Real h = static_cast<Real>(z) / 2, c = cosine(h), d = sine(h) - h * c;
   if (d == 0) return Singular;
   return static_cast<float>(h * h * h * c / (3 * d));
@@ -61,14 +67,14 @@ float H2(float z) {
 
 // fnu1: x tan x, with the double library's tan.
 template <class Real>
-float U1(float u) {
+[[gnu::always_inline]] inline float U1(float u) {
   const Real x = u;
   return static_cast<float>(x * static_cast<Real>(std::tan(static_cast<double>(x))));
 }
 
 // fnu2: x / sin x.
 template <class Real>
-float U2(float v) {
+[[gnu::always_inline]] inline float U2(float v) {
   const Real x = v, s = sine(x);
   if (s == 0) return Singular;
   return static_cast<float>(x / s);
@@ -76,7 +82,7 @@ float U2(float v) {
 
 // fnu3: x / cos x.
 template <class Real>
-float U3(float w) {
+[[gnu::always_inline]] inline float U3(float w) {
   const Real x = w, c = cosine(x);
   if (c == 0) return Singular;
   return static_cast<float>(x / c);
@@ -88,14 +94,16 @@ float argument(Real x) {
   return static_cast<float>(x);
 }
 
+// The constant SQR(1/2.5), as the runner folds it.
+template <class Real>
+const Real Root = std::sqrt(1 / static_cast<Real>(2.5L));
+
 template <class Real>
 float helpExample(float x) {
-  // The constant SQR(1/2.5), as the runner folds it.
-  static const Real Root = std::sqrt(1 / static_cast<Real>(2.5L));
   const Real X = x;
   const Real f4 = F4<Real>(x);
   const Real value =
-      F1<Real>(x) * (static_cast<Real>(F2<Real>(x)) / 18 + static_cast<Real>(H1<Real>(argument(Root * X))) / 54) -
+      F1<Real>(x) * (static_cast<Real>(F2<Real>(x)) / 18 + static_cast<Real>(H1<Real>(argument(Root<Real> * X))) / 54) -
       f4 * f4 / 36;
   return static_cast<float>(value);
 }
