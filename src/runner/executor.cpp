@@ -321,10 +321,9 @@ int Execution::findLoop(int variable) const {
   return -1;
 }
 
-// Start, limit and step are taken once, in single precision; the loop runs
-// while the variable has not passed the limit.
-// An integer variable counts with its start, limit and step rounded to
-// integers (FOR I%=1 TO 2.6 runs 1, 2, 3).
+// Start, limit and step are taken once, in single precision, or rounded to
+// integers for an integer variable (FOR I%=1 TO 2.6 runs 1, 2, 3); the loop
+// runs while the variable has not passed the limit.
 Flow Execution::execute(const ForLoop& s) {
   const bool integer = program_.variableTypes[static_cast<std::size_t>(s.variable)] == NumberType::Integer;
   float start = 0, limit = 0, step = 1;
