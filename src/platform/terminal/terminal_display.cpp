@@ -256,7 +256,7 @@ class TerminalDisplay : public Display {
 
   void present(const Machine& machine) override;
   std::vector<InputEvent> waitInput(const Machine& machine, int timeoutMs, bool wantsKey) override;
-  int inputFd() const override { return STDIN_FILENO; }
+  std::vector<int> inputFds() const override { return {STDIN_FILENO, signals_->fd()}; }
   bool realTime() const override { return true; }
   void bell() override { writeAll(STDOUT_FILENO, "\a"); }
   void animationFrame(const Machine& machine) override;
