@@ -66,14 +66,14 @@ TEST_F(RunnerFiles, OutputIsANewFileThatReplacesTheNameWhenClosed) {
   ASSERT_FALSE(files.writeLine(1, " 1 \r\n"));
   EXPECT_EQ(fileBytes(directory_ / "data"), "precious") << "replaced only when closed";
   ASSERT_FALSE(files.close(1));
-  EXPECT_EQ(fileBytes(directory_ / "data"), " 1 \r\n");
+  EXPECT_EQ(fileBytes(directory_ / "data"), " 1 \r\n\x1a");
   EXPECT_EQ(outsideBytes(), "precious");
   EXPECT_EQ(std::distance(fs::directory_iterator(directory_), fs::directory_iterator()), 1) << "no temporary is left";
 
   ASSERT_FALSE(files.open(1, "DATA", FileMode::Append));  // appending goes on in the new file
   ASSERT_FALSE(files.writeLine(1, " 2 \r\n"));
   ASSERT_FALSE(files.close(1));
-  EXPECT_EQ(fileBytes(directory_ / "data"), " 1 \r\n 2 \r\n");
+  EXPECT_EQ(fileBytes(directory_ / "data"), " 1 \r\n 2 \r\n\x1a");
 }
 
 TEST_F(RunnerFiles, InputIsReadAsTheProgramAsksForIt) {
