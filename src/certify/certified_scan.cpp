@@ -5,6 +5,8 @@
 #include <limits>
 #include <utility>
 
+#include "certify/exact_points.h"
+
 namespace stabcrit::certify {
 namespace {
 
@@ -67,6 +69,7 @@ class Scan {
     result.from = from;
     result.to = to;
     result.blocks = std::move(blocks_);
+    if (stopped_ && stoppedAt_ < to) result.stoppedAt = stoppedAt_;
     result.work = evaluator_.work();
     nameCritical(result);
     return result;
@@ -130,6 +133,7 @@ class Scan {
   bool outOfWork() const { return evaluator_.work() >= limits_.work; }
 
   void analyse(Piece piece) {
+    if (stopped_) return;
     if (outOfWork()) {
       return unresolved(piece.lo, piece.hi,
                         "the scan ran out of work (" + std::to_string(limits_.work) +
@@ -171,8 +175,7 @@ class Scan {
       if (strict(lo) && lo == hi) return;
       if (strict(lo) && hi == -lo) {
         const auto [a, b] = narrowZero(0, piece.lo, piece.hi, lo, n.slope);
-        blocks_.push_back(CertifiedBlock{CertifiedBlock::Kind::Root, a, b, 0, true, {}});
-        return;
+        return emit(CertifiedBlock{CertifiedBlock::Kind::Root, a, b, 0, true, {}});
       }
     }
     if (narrow(piece.lo, piece.hi)) {
@@ -186,7 +189,7 @@ class Scan {
   // Some denominator factors may vanish on the piece.
   void denominators(Piece piece, const std::vector<Enclosure>& e, const std::vector<std::size_t>& candidates, double m,
                     const PointSigns& atM) {
-    std::optional<std::size_t> crossing;
+    std::vector<std::size_t> crossing;
     bool undecided = false;
     for (std::size_t t : candidates) {
       const int lo = piece.atLo[t], hi = piece.atHi[t];
@@ -194,14 +197,14 @@ class Scan {
         undecided = true;
       } else if (lo == hi) {
         piece.known[t] = lo;  // monotone with one sign at both ends
-      } else if (hi == -lo && !crossing) {
-        crossing = t;
+      } else if (hi == -lo) {
+        crossing.push_back(t);
       } else {
         undecided = true;
       }
     }
-    if (!undecided && !crossing) return numerator(std::move(piece), e[0], m, atM);
-    if (!undecided && crossing) return pole(std::move(piece), *crossing, e[*crossing].slope);
+    if (!undecided && crossing.empty()) return numerator(std::move(piece), e[0], m, atM);
+    if (!undecided) return zeros(std::move(piece), crossing, e);
     if (narrow(piece.lo, piece.hi)) {
       return unresolved(piece.lo, piece.hi,
                         "a denominator may vanish here, and it could not be told whether the function is "
@@ -210,30 +213,94 @@ class Scan {
     split(std::move(piece), m, atM);
   }
 
-  // Factor t has exactly one zero, a simple one, inside the piece.
-  void pole(Piece piece, std::size_t t, const Ball& slope) {
-    const int sign = piece.atLo[t];
-    const auto [a, b] = narrowZero(t, piece.lo, piece.hi, sign, slope);
-    PointSigns unused;
-    const std::vector<Enclosure> there = enclose(a, b, a + (b - a) / 2, unused);
-    const bool numeratorAway = there[0].usable() && there[0].value.excludesZero();
+  struct Zero {
+    std::size_t target;
+    double a, b;  // the zero lies inside (a, b)
+  };
 
+  // Each factor of `crossing` is monotone on the piece with opposite signs at
+  // its ends: exactly one zero, a simple one. The zeros are narrowed; a gap
+  // between them is cut, and zeros that cannot be told apart are one cluster.
+  void zeros(Piece piece, const std::vector<std::size_t>& crossing, const std::vector<Enclosure>& e) {
+    std::vector<Zero> found;
+    for (std::size_t t : crossing) {
+      const auto [a, b] = narrowZero(t, piece.lo, piece.hi, piece.atLo[t], e[t].slope);
+      found.push_back(Zero{t, a, b});
+    }
+    std::sort(found.begin(), found.end(), [](const Zero& x, const Zero& y) { return x.a < y.a; });
+    double clusterHi = found.front().b;
+    std::size_t end = 1;
+    for (; end < found.size() && found[end].a < clusterHi; ++end) clusterHi = std::max(clusterHi, found[end].b);
+    if (end < found.size()) return splitAt(std::move(piece), clusterHi + (found[end].a - clusterHi) / 2);
+    cluster(std::move(piece), found);
+  }
+
+  // Zeros of several factors that may be one point: they are, when the
+  // construction gives each exactly and the points are equal.
+  void cluster(Piece piece, const std::vector<Zero>& found) {
+    double a = found.front().a, b = found.front().b;
+    std::optional<PiMultiple> point;
+    bool onePoint = true;
+    for (const Zero& zero : found) {
+      a = std::max(a, zero.a);
+      b = std::min(b, zero.b);
+      if (found.size() == 1) break;
+      const auto exact = exactZero(function_.graph(), targets_[zero.target], piece.lo, piece.hi, limits_.precision);
+      if (!exact || (point && !(*point == *exact))) onePoint = false;
+      if (exact) point = exact;
+    }
+    if (!onePoint || !(a < b)) {
+      double lo = found.front().a, hi = found.front().b;
+      for (const Zero& zero : found) lo = std::min(lo, zero.a), hi = std::max(hi, zero.b);
+      return beside(std::move(piece), found, lo, hi, [&] {
+        unresolved(lo, hi,
+                   "two denominators vanish here, at one point or closer together than the precision tells apart");
+      });
+    }
+    beside(std::move(piece), found, a, b, [&] { pole(found, a, b, found.size() > 1 ? point : std::nullopt); });
+  }
+
+  // The piece as [lo, a], [a, b] and [b, hi], where [a, b] holds the zeros of
+  // `found` and `middle` says what it holds.
+  template <typename Middle>
+  void beside(Piece piece, const std::vector<Zero>& found, double a, double b, Middle middle) {
     Piece left{piece.lo, a, piece.known, piece.atLo, signsAt(a)};
     Piece right{b, piece.hi, piece.known, signsAt(b), piece.atHi};
-    left.known[t] = sign;
-    right.known[t] = -sign;
-    analyse(std::move(left));
-    if (numeratorAway) {
-      const int order = function_.denominator()[t - 1].multiplicity;
-      blocks_.push_back(CertifiedBlock{CertifiedBlock::Kind::Pole, a, b, order, order % 2 == 1, {}});
-    } else {
-      unresolved(a, b, "a denominator and the numerator vanish together here: a pole that may cancel");
+    for (const Zero& zero : found) {
+      left.known[zero.target] = piece.atLo[zero.target];
+      right.known[zero.target] = piece.atHi[zero.target];
     }
+    analyse(std::move(left));
+    middle();
     analyse(std::move(right));
   }
 
+  // The factors of `found` vanish in (a, b) at one point, no other factor
+  // does: a pole of the order of their multiplicities where the numerator
+  // excludes 0; where the numerator vanishes exactly at that point and its
+  // slope excludes 0, of one order less (none at all at 0: the function is
+  // bounded there, and not 0, N'/D' at the point).
+  void pole(const std::vector<Zero>& found, double a, double b, std::optional<PiMultiple> point) {
+    long order = 0;
+    for (const Zero& zero : found) order += function_.denominator()[zero.target - 1].multiplicity;
+    PointSigns unused;
+    const Enclosure n = enclose(a, b, a + (b - a) / 2, unused)[0];
+    if (!n.usable()) return unresolved(a, b, "the numerator cannot be evaluated throughout beside this pole");
+    if (!n.value.excludesZero()) {
+      if (!point && found.size() == 1)
+        point = exactZero(function_.graph(), targets_[found.front().target], a, b, limits_.precision);
+      const auto atPoint = point ? exactValue(function_.graph(), targets_[0], *point) : std::nullopt;
+      if (!atPoint || !atPoint->isZero() || !n.slope.excludesZero())
+        return unresolved(a, b, "a denominator and the numerator vanish together here: a pole that may cancel");
+      --order;
+    }
+    if (order > 0) emit(CertifiedBlock{CertifiedBlock::Kind::Pole, a, b, order, order % 2 == 1, {}});
+  }
+
   // Splits where no target vanishes (so that no root or pole sits on the
-  // cut): the middle if it will do, else one of a few points near it.
+  // cut): the middle if it will do, else one of a few points near it, else
+  // the doubles on either side of the middle, with the one between as a
+  // piece of its own.
   void split(Piece piece, double m, const PointSigns& atM) {
     double cut = m;
     PointSigns atCut = atM;
@@ -245,6 +312,37 @@ class Scan {
         cut = candidate;
         atCut = std::move(signs);
       }
+    }
+    if (!allStrict(atCut) && stepOff(piece, m)) return;
+    Piece left{piece.lo, cut, piece.known, std::move(piece.atLo), atCut};
+    Piece right{cut, piece.hi, std::move(piece.known), std::move(atCut), std::move(piece.atHi)};
+    analyse(std::move(left));
+    analyse(std::move(right));
+  }
+
+  // Every cut tried is a zero of a target (the roots of (x-5)(x-6)(x-8) fall
+  // on them): the doubles a and b around the cut, when every target has a
+  // sign there, make [a, b] a piece of its own that holds the zero.
+  bool stepOff(Piece& piece, double cut) {
+    const double a = below(cut), b = above(cut);
+    if (!(piece.lo < a && b < piece.hi)) return false;
+    PointSigns atA = signsAt(a), atB = signsAt(b);
+    if (!allStrict(atA) || !allStrict(atB)) return false;
+    Piece left{piece.lo, a, piece.known, std::move(piece.atLo), atA};
+    Piece middle{a, b, piece.known, atA, atB};
+    Piece right{b, piece.hi, std::move(piece.known), std::move(atB), std::move(piece.atHi)};
+    analyse(std::move(left));
+    analyse(std::move(middle));
+    analyse(std::move(right));
+    return true;
+  }
+
+  // The piece cut at `cut` when every target has a sign there, else as split() cuts it.
+  void splitAt(Piece piece, double cut) {
+    PointSigns atCut = signsAt(cut);
+    if (!allStrict(atCut) || !(piece.lo < cut && cut < piece.hi)) {
+      const double m = piece.lo + (piece.hi - piece.lo) / 2;
+      return split(std::move(piece), m, signsAt(m));
     }
     Piece left{piece.lo, cut, piece.known, std::move(piece.atLo), atCut};
     Piece right{cut, piece.hi, std::move(piece.known), std::move(atCut), std::move(piece.atHi)};
@@ -303,11 +401,23 @@ class Scan {
   }
 
   void unresolved(double lo, double hi, std::string reason) {
+    if (stopped_) return;
     if (!blocks_.empty() && blocks_.back().kind == CertifiedBlock::Kind::Unresolved && blocks_.back().hi == lo) {
       blocks_.back().hi = hi;
       return;
     }
-    blocks_.push_back(CertifiedBlock{CertifiedBlock::Kind::Unresolved, lo, hi, 0, false, std::move(reason)});
+    emit(CertifiedBlock{CertifiedBlock::Kind::Unresolved, lo, hi, 0, false, std::move(reason)});
+  }
+
+  // A root or an unresolved block decides the critical parameter: with
+  // untilCritical nothing after it is scanned.
+  void emit(CertifiedBlock block) {
+    if (stopped_) return;
+    if (limits_.untilCritical && block.kind != CertifiedBlock::Kind::Pole) {
+      stopped_ = true;
+      stoppedAt_ = block.hi;
+    }
+    blocks_.push_back(std::move(block));
   }
 
   static void nameCritical(CertifiedScan& scan) {
@@ -332,12 +442,14 @@ class Scan {
   std::vector<NodeId> all_;
   std::vector<std::vector<NodeId>> cones_;
   std::vector<CertifiedBlock> blocks_;
+  bool stopped_ = false;
+  double stoppedAt_ = 0;
 };
 
 }  // namespace
 
 bool CertifiedScan::decided() const {
-  return std::none_of(blocks.begin(), blocks.end(),
+  return !stoppedAt && std::none_of(blocks.begin(), blocks.end(),
                       [](const CertifiedBlock& b) { return b.kind == CertifiedBlock::Kind::Unresolved; });
 }
 

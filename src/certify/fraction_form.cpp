@@ -28,7 +28,7 @@ Monomial times(const Monomial& a, const Monomial& b) {
     } else if (i == a.size() || b[j].first < a[i].first) {
       result.push_back(b[j++]);
     } else {
-      result.emplace_back(a[i].first, a[i].second + b[j].second);
+      result.emplace_back(a[i].first, boundedExponent(static_cast<long long>(a[i].second) + b[j].second));
       ++i, ++j;
     }
   }
@@ -78,6 +78,9 @@ std::map<NodeId, int> missing(const std::map<NodeId, int>& common, const std::ma
   }
   return rest;
 }
+
+// count += extra, within the bound of exponents.
+void raise(int& count, int extra) { count = boundedExponent(static_cast<long long>(count) + extra); }
 
 }  // namespace
 
@@ -163,7 +166,7 @@ Fraction FractionBuilder::sum(const Fraction& a, const Fraction& b, bool subtrac
 
 Fraction FractionBuilder::multiply(const Fraction& a, const Fraction& b) {
   Fraction result{product(a.numerator, b.numerator), a.denominator};
-  for (const auto& [factor, multiplicity] : b.denominator) result.denominator[factor] += multiplicity;
+  for (const auto& [factor, multiplicity] : b.denominator) raise(result.denominator[factor], multiplicity);
   return cancel(std::move(result));
 }
 
@@ -173,14 +176,30 @@ Fraction FractionBuilder::divide(const Fraction& a, const Fraction& b, int posit
   if (b.numerator.size() == 1) {
     const auto& [m, c] = *b.numerator.begin();
     result.numerator = scaled(result.numerator, c.reciprocal());
-    for (const auto& [factor, exponent] : m) result.denominator[factor] += exponent;
+    for (const auto& [factor, exponent] : m) raise(result.denominator[factor], exponent);
   } else {
-    result.denominator[node(b.numerator)] += 1;
+    raise(result.denominator[node(b.numerator)], 1);
   }
   return cancel(std::move(result));
 }
 
+// b^0 is 1 wherever b is defined: the denominators of b go with it (a factor
+// of multiplicity 0 is no factor, so 1/(x-3) to the power 0 has no pole), and
+// only the parts of b with a partial operation (LOG, SQR, a division inside an
+// argument, a real power) keep their domain, through a factor that is 1 there.
+Fraction FractionBuilder::definedOne(const Fraction& base) {
+  Polynomial one = constantPolynomial(Rational(1));
+  std::vector<NodeId> parts{node(base.numerator)};
+  for (const auto& [factor, multiplicity] : base.denominator) parts.push_back(factor);
+  for (NodeId part : parts) {
+    const NodeId guard = graph_.apply(Operation::Defined, part);
+    if (!graph_.isConstant(guard)) one = product(one, atom(guard));
+  }
+  return Fraction{std::move(one), {}};
+}
+
 Fraction FractionBuilder::integerPower(const Fraction& base, long exponent, int position) {
+  if (exponent == 0) return definedOne(base);
   const Fraction raised = exponent < 0 ? divide(constant(Rational(1)), base, position) : base;
   const long times = exponent < 0 ? -exponent : exponent;
   Polynomial result = constantPolynomial(Rational(1)), square = raised.numerator;
@@ -190,7 +209,7 @@ Fraction FractionBuilder::integerPower(const Fraction& base, long exponent, int 
   }
   Fraction power{std::move(result), {}};
   for (const auto& [factor, multiplicity] : raised.denominator)
-    power.denominator[factor] = multiplicity * static_cast<int>(times);
+    power.denominator[factor] = boundedExponent(static_cast<long long>(multiplicity) * times);
   return power;
 }
 
@@ -269,15 +288,32 @@ Fraction FractionBuilder::quotient(Fraction a, const ExpressionNode& divisor, in
     const Fraction exponent = fromTree(*divisor.operands[1]);
     const auto e = exponent.denominator.empty() ? constantOf(exponent.numerator) : std::nullopt;
     const auto integer = e ? e->smallInteger(MaxIntegerExponent) : std::nullopt;
-    if (integer && *integer > 0)
-      return quotient(std::move(a), *divisor.operands[0], times * static_cast<int>(*integer), position);
+    if (integer && *integer > 0) {
+      int raised = 0;
+      try {
+        raised = boundedExponent(static_cast<long long>(times) * *integer);
+      } catch (const ExactNumberTooLarge& e) {
+        throw FractionError(divisor.column, e.what());
+      }
+      return quotient(std::move(a), *divisor.operands[0], raised, position);
+    }
   }
   const Fraction b = fromTree(divisor);
-  for (int i = 0; i < times; ++i) a = divide(a, b, position);
-  return a;
+  if (times == 1) return divide(a, b, position);
+  return multiply(a, integerPower(b, -static_cast<long>(times), position));
 }
 
+// A number or an exponent that grows beyond its bound is refused at the
+// innermost node where it does.
 Fraction FractionBuilder::fromTree(const ExpressionNode& node) {
+  try {
+    return fromNode(node);
+  } catch (const ExactNumberTooLarge& e) {
+    throw FractionError(node.column, e.what());
+  }
+}
+
+Fraction FractionBuilder::fromNode(const ExpressionNode& node) {
   auto operand = [&](std::size_t i) { return fromTree(*node.operands[i]); };
   switch (node.kind) {
     case ExpressionNode::Kind::Number: return constant(Rational::decimal(node.digits, node.exponent));

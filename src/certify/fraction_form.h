@@ -14,7 +14,9 @@
 //   - a quotient makes the divisor's atoms (or, for a divisor of several
 //     terms, its value) new denominator factors.
 // A polynomial that grows beyond a few hundred terms is folded into one atom:
-// still exact, only no longer searched for cancelling factors.
+// still exact, only no longer searched for cancelling factors. Exponents and
+// multiplicities are at most MaxExponent, and the coefficients as bounded as
+// every Rational.
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -34,7 +36,8 @@ struct Fraction {
   std::map<NodeId, int> denominator;  // atom -> multiplicity >= 1
 };
 
-// A text that has no value anywhere (a division by a constant 0): where it is.
+// A text that has no value anywhere (a division by a constant 0), or whose
+// exact form grows beyond its bounds (ExactNumberTooLarge): where it is.
 class FractionError : public std::runtime_error {
  public:
   FractionError(int position, const std::string& message) : std::runtime_error(message), position_(position) {}
@@ -66,6 +69,8 @@ class FractionBuilder {
   Fraction quotient(Fraction a, const ExpressionNode& divisor, int times, int position);
   Fraction power(const Fraction& base, const ExpressionNode& exponent, int position);
   Fraction integerPower(const Fraction& base, long exponent, int position);
+  Fraction definedOne(const Fraction& base);
+  Fraction fromNode(const ExpressionNode& node);
   Fraction call(Function function, const Fraction& argument);
   Fraction sum(const Fraction& a, const Fraction& b, bool subtracting);
   Fraction cancel(Fraction a) const;

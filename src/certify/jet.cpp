@@ -301,4 +301,9 @@ Jet realPower(const Jet& base, const Jet& exponent, slong precision) {
   return r;
 }
 
+Jet defined(const Jet& a) {
+  if (a.domain != Domain::Inside) return undefined(a.domain);
+  return constantJet(Ball(1.0));
+}
+
 }  // namespace stabcrit::certify

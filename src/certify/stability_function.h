@@ -69,9 +69,9 @@ struct BuildResult {
 BuildResult buildFunction(std::string_view text);
 
 // The largest matrix a determinant is taken of.
-inline constexpr std::size_t MaxMatrixSize = 8;
+inline constexpr std::size_t MaxMatrixSize = 16;
 
-// entries: a square matrix of texts as above, 1 x 1 to 8 x 8, by rows.
+// entries: a square matrix of texts as above, 1 x 1 to 16 x 16, by rows.
 BuildResult buildDeterminant(const std::vector<std::vector<std::string>>& entries);
 
 }  // namespace stabcrit::certify
