@@ -189,7 +189,8 @@ void GraphEvaluator::evaluate(const Ball& x, const std::vector<NodeId>& order) {
       fixed_[at] = true;
     }
     jets_[at] = compute(id, x);
-    work_ += node.operation == Operation::Determinant ? static_cast<std::uint64_t>(node.exponent) * node.exponent : 1;
+    const auto n = static_cast<std::uint64_t>(node.exponent);
+    work_ += node.operation == Operation::Determinant ? n * n * n : 1;
   }
 }
 

@@ -114,8 +114,8 @@ class GraphEvaluator {
   void evaluate(const Ball& x, const std::vector<NodeId>& order);
   const Jet& jet(NodeId id) const { return jets_[static_cast<std::size_t>(id)]; }
   slong precision() const { return precision_; }
-  // Node evaluations so far (a determinant counts as the entries it
-  // eliminates): the measure of work the scan's budget counts.
+  // Node evaluations so far (an n x n determinant counts as n^3, about the
+  // operations of its elimination): the measure of work the scan's budget counts.
   std::uint64_t work() const { return work_; }
 
  private:

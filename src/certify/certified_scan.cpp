@@ -24,12 +24,14 @@ double scale(double lo, double hi) { return std::max({1.0, std::fabs(lo), std::f
 double below(double x) { return std::nextafter(x, -std::numeric_limits<double>::infinity()); }
 double above(double x) { return std::nextafter(x, std::numeric_limits<double>::infinity()); }
 
-// What is known of one target (the numerator or a denominator factor) over a piece.
+// What is known of one target (the numerator, a denominator factor, the
+// function as written) over a piece; the numerator's is not always computed.
 struct Enclosure {
   Ball value;
   Ball slope;
   Domain domain = Domain::Inside;
-  bool usable() const { return domain == Domain::Inside && value.finite() && slope.finite(); }
+  bool computed = true;
+  bool usable() const { return computed && domain == Domain::Inside && value.finite() && slope.finite(); }
 };
 
 // The signs of the targets at one point: +1, -1, 0 where the ball holds 0,
@@ -38,10 +40,6 @@ using PointSigns = std::vector<int>;
 constexpr int Undefined = 2;
 
 bool strict(int sign) { return sign == 1 || sign == -1; }
-bool allStrict(const PointSigns& signs) { return std::all_of(signs.begin(), signs.end(), strict); }
-bool anyZero(const PointSigns& signs) {
-  return std::any_of(signs.begin(), signs.end(), [](int s) { return s == 0; });
-}
 
 class Scan {
  public:
@@ -49,8 +47,15 @@ class Scan {
       : function_(function), limits_(limits), evaluator_(function.graph(), limits.precision) {
     targets_.push_back(function.numerator());
     for (const DenominatorFactor& factor : function.denominator()) targets_.push_back(factor.node);
+    factorsEnd_ = targets_.size();
+    if (function.written() >= 0) {
+      written_ = targets_.size();
+      targets_.push_back(function.written());
+    }
     all_ = function.graph().cone(targets_);
+    light_ = function.graph().cone(std::vector<NodeId>(targets_.begin() + 1, targets_.end()));
     for (NodeId target : targets_) cones_.push_back(function.graph().cone({target}));
+    numeratorCheap_ = !written_ || cones_[0].size() <= 2 * cones_[*written_].size();
   }
 
   CertifiedScan run(double from, double to) {
@@ -84,43 +89,90 @@ class Scan {
 
   // --- evaluation ---------------------------------------------------------------------
 
-  PointSigns signsAt(double x) {
-    evaluator_.evaluate(Ball(x), all_);
+  // Whether the numerator and every factor have a sign, or any is 0, at a point.
+  bool allStrict(const PointSigns& signs) const {
+    return std::all_of(signs.begin(), signs.begin() + static_cast<std::ptrdiff_t>(factorsEnd_), strict);
+  }
+  bool anyZero(const PointSigns& signs) const {
+    return std::any_of(signs.begin(), signs.begin() + static_cast<std::ptrdiff_t>(factorsEnd_),
+                       [](int sign) { return sign == 0; });
+  }
+
+  // The signs at the point the evaluator last computed: the numerator's,
+  // when it was not computed, from the function as written and the factors
+  // where they all have a sign (N = W a_1^m_1 ...), else by computing it.
+  PointSigns pointSigns(const Ball& x, bool numeratorComputed) {
     PointSigns signs;
     for (NodeId target : targets_) {
       const Jet& jet = evaluator_.jet(target);
       signs.push_back(jet.domain == Domain::Inside ? jet.value.sign() : Undefined);
     }
+    if (numeratorComputed) return signs;
+    int product = signs[*written_];
+    for (std::size_t t = 1; t < factorsEnd_ && strict(product); ++t) {
+      if (!strict(signs[t])) product = 0;
+      if (signs[t] < 0 && function_.denominator()[t - 1].multiplicity % 2 == 1) product = -product;
+    }
+    if (!strict(product)) {
+      evaluator_.evaluate(x, cones_[0]);
+      const Jet& n = evaluator_.jet(targets_[0]);
+      product = n.domain == Domain::Inside ? n.value.sign() : Undefined;
+    }
+    signs[0] = product;
     return signs;
   }
 
-  // Each target over [lo, hi], and the signs at m, which the mean value form needs anyway.
-  std::vector<Enclosure> enclose(double lo, double hi, double m, PointSigns& atM) {
+  PointSigns signsAt(double x) {
+    const Ball point(x);
+    evaluator_.evaluate(point, written_ ? light_ : all_);
+    return pointSigns(point, !written_);
+  }
+
+  // The natural enclosure of a target intersected with its mean value form
+  // centre + slope (X - m).
+  void meanValue(Enclosure& e, const Jet& centre, const Ball& offset) const {
+    if (!e.usable() || centre.domain != Domain::Inside || !centre.value.finite()) return;
     const slong p = limits_.precision;
-    const Ball whole = Ball::interval(lo, hi, p);
-    evaluator_.evaluate(whole, all_);
+    Ball form, both;
+    arb_mul(form.get(), e.slope.get(), offset.get(), p);
+    arb_add(form.get(), form.get(), centre.value.get(), p);
+    if (arb_intersection(both.get(), e.value.get(), form.get(), p)) e.value = both;
+  }
+
+  // Each target over [lo, hi], and the signs at m, which the mean value form
+  // needs anyway. The numerator (the largest part of the graph, a
+  // determinant's scaled entries) only when asked for or when there is no
+  // function as written to stand in for it.
+  std::vector<Enclosure> enclose(double lo, double hi, double m, PointSigns& atM, bool withNumerator) {
+    const bool full = withNumerator || !written_;
+    const std::vector<NodeId>& cone = full ? all_ : light_;
+    const Ball whole = Ball::interval(lo, hi, limits_.precision), point(m);
+    evaluator_.evaluate(whole, cone);
     std::vector<Enclosure> enclosures;
     for (NodeId target : targets_) {
       const Jet& jet = evaluator_.jet(target);
       enclosures.push_back(Enclosure{jet.value, jet.slope, jet.domain});
     }
-    const Ball point(m);
-    evaluator_.evaluate(point, all_);
+    if (!full) enclosures[0].computed = false;
+    evaluator_.evaluate(point, cone);
+    atM = pointSigns(point, full);
     Ball offset;
-    arb_sub(offset.get(), whole.get(), point.get(), p);
-    atM.clear();
-    for (std::size_t t = 0; t < targets_.size(); ++t) {
-      const Jet& centre = evaluator_.jet(targets_[t]);
-      atM.push_back(centre.domain == Domain::Inside ? centre.value.sign() : Undefined);
-      Enclosure& e = enclosures[t];
-      if (!e.usable() || centre.domain != Domain::Inside || !centre.value.finite()) continue;
-      Ball meanValue;
-      arb_mul(meanValue.get(), e.slope.get(), offset.get(), p);
-      arb_add(meanValue.get(), meanValue.get(), centre.value.get(), p);
-      Ball both;
-      if (arb_intersection(both.get(), e.value.get(), meanValue.get(), p)) e.value = both;
-    }
+    arb_sub(offset.get(), whole.get(), point.get(), limits_.precision);
+    for (std::size_t t = 0; t < targets_.size(); ++t) meanValue(enclosures[t], evaluator_.jet(targets_[t]), offset);
     return enclosures;
+  }
+
+  // The numerator's enclosure over [lo, hi], when enclose() left it out.
+  void addNumerator(std::vector<Enclosure>& e, double lo, double hi, double m) {
+    if (e[0].computed) return;
+    const Ball whole = Ball::interval(lo, hi, limits_.precision), point(m);
+    evaluator_.evaluate(whole, cones_[0]);
+    const Jet& jet = evaluator_.jet(targets_[0]);
+    e[0] = Enclosure{jet.value, jet.slope, jet.domain};
+    evaluator_.evaluate(point, cones_[0]);
+    Ball offset;
+    arb_sub(offset.get(), whole.get(), point.get(), limits_.precision);
+    meanValue(e[0], evaluator_.jet(targets_[0]), offset);
   }
 
   // --- the pieces ---------------------------------------------------------------------
@@ -141,16 +193,17 @@ class Scan {
     }
     const double m = piece.lo + (piece.hi - piece.lo) / 2;
     PointSigns atM;
-    const std::vector<Enclosure> e = enclose(piece.lo, piece.hi, m, atM);
-    for (const Enclosure& target : e) {
-      if (target.domain == Domain::Outside) {
-        return unresolved(piece.lo, piece.hi,
-                          "the function cannot be evaluated here: outside the domain of LOG, SQR, a power or a "
-                          "division inside an argument");
-      }
+    std::vector<Enclosure> e = enclose(piece.lo, piece.hi, m, atM, false);
+    if (!e[written_.value_or(0)].usable()) addNumerator(e, piece.lo, piece.hi, m);
+    const auto factors = e.begin() + static_cast<std::ptrdiff_t>(factorsEnd_);
+    if (std::any_of(e.begin(), factors,
+                    [](const Enclosure& t) { return t.computed && t.domain == Domain::Outside; })) {
+      return unresolved(piece.lo, piece.hi,
+                        "the function cannot be evaluated here: outside the domain of LOG, SQR, a power or a "
+                        "division inside an argument");
     }
-    const bool usable = std::all_of(e.begin(), e.end(), [](const Enclosure& t) { return t.usable(); });
-    if (!usable) {
+    const bool evaluable = e[0].usable() || (written_ && e[*written_].usable());
+    if (!evaluable || !std::all_of(e.begin() + 1, factors, [](const Enclosure& t) { return t.usable(); })) {
       if (narrow(piece.lo, piece.hi)) {
         return unresolved(piece.lo, piece.hi,
                           "the function cannot be evaluated throughout: at the edge of the domain of LOG, SQR, a "
@@ -159,22 +212,36 @@ class Scan {
       return split(std::move(piece), m, atM);
     }
     std::vector<std::size_t> candidates;
-    for (std::size_t t = 1; t < targets_.size(); ++t) {
+    for (std::size_t t = 1; t < factorsEnd_; ++t) {
       if (piece.known[t] == 0) piece.known[t] = e[t].value.sign();
       if (piece.known[t] == 0) candidates.push_back(t);
     }
-    if (candidates.empty()) return numerator(std::move(piece), e[0], m, atM);
-    denominators(std::move(piece), e, candidates, m, atM);
+    if (candidates.empty()) return numerator(std::move(piece), std::move(e), m, atM);
+    denominators(std::move(piece), std::move(e), candidates, m, atM);
   }
 
-  // Every denominator factor is nonzero on the piece: f = N / D is smooth there.
-  void numerator(Piece piece, const Enclosure& n, double m, const PointSigns& atM) {
-    if (n.value.excludesZero()) return;
-    if (n.slope.excludesZero()) {
-      const int lo = piece.atLo[0], hi = piece.atHi[0];
+  // Every denominator factor is nonzero on the piece: f = N / D is smooth
+  // there, and equals the function as written where that is defined, which
+  // is tried first: its enclosures are the tighter ones.
+  void numerator(Piece piece, std::vector<Enclosure> e, double m, const PointSigns& atM) {
+    std::vector<std::size_t> forms;
+    const bool written = written_ && e[*written_].usable();
+    if (written) forms.push_back(*written_);
+    // The numerator decides where the function as written cannot be evaluated,
+    // or where its exact cancellations help ((x+1)^2 - x^2 - 2x is 1); when it
+    // costs much more to evaluate (a determinant's scaled entries), it is
+    // tried only before the piece is given up.
+    if (!written || numeratorCheap_ || narrow(piece.lo, piece.hi)) forms.push_back(0);
+    for (std::size_t t : forms) {
+      if (t == 0) addNumerator(e, piece.lo, piece.hi, m);
+      const Enclosure& f = e[t];
+      if (!f.usable()) continue;
+      if (f.value.excludesZero()) return;
+      if (!f.slope.excludesZero()) continue;
+      const int lo = piece.atLo[t], hi = piece.atHi[t];
       if (strict(lo) && lo == hi) return;
       if (strict(lo) && hi == -lo) {
-        const auto [a, b] = narrowZero(0, piece.lo, piece.hi, lo, n.slope);
+        const auto [a, b] = narrowZero(t, piece.lo, piece.hi, lo, f.slope);
         return emit(CertifiedBlock{CertifiedBlock::Kind::Root, a, b, 0, true, {}});
       }
     }
@@ -187,7 +254,7 @@ class Scan {
   }
 
   // Some denominator factors may vanish on the piece.
-  void denominators(Piece piece, const std::vector<Enclosure>& e, const std::vector<std::size_t>& candidates, double m,
+  void denominators(Piece piece, std::vector<Enclosure> e, const std::vector<std::size_t>& candidates, double m,
                     const PointSigns& atM) {
     std::vector<std::size_t> crossing;
     bool undecided = false;
@@ -203,7 +270,7 @@ class Scan {
         undecided = true;
       }
     }
-    if (!undecided && crossing.empty()) return numerator(std::move(piece), e[0], m, atM);
+    if (!undecided && crossing.empty()) return numerator(std::move(piece), std::move(e), m, atM);
     if (!undecided) return zeros(std::move(piece), crossing, e);
     if (narrow(piece.lo, piece.hi)) {
       return unresolved(piece.lo, piece.hi,
@@ -284,7 +351,7 @@ class Scan {
     long order = 0;
     for (const Zero& zero : found) order += function_.denominator()[zero.target - 1].multiplicity;
     PointSigns unused;
-    const Enclosure n = enclose(a, b, a + (b - a) / 2, unused)[0];
+    const Enclosure n = enclose(a, b, a + (b - a) / 2, unused, true)[0];
     if (!n.usable()) return unresolved(a, b, "the numerator cannot be evaluated throughout beside this pole");
     if (!n.value.excludesZero()) {
       if (!point && found.size() == 1)
@@ -438,8 +505,15 @@ class Scan {
   const StabilityFunction& function_;
   ScanLimits limits_;
   GraphEvaluator evaluator_;
-  std::vector<NodeId> targets_;  // the numerator, then the denominator factors
+  // The numerator, the denominator factors up to factorsEnd_, then the
+  // function as written (written_) when there is one: it only helps to
+  // decide, a point where it is undefined or 0 is no obstacle.
+  std::vector<NodeId> targets_;
+  std::size_t factorsEnd_ = 0;
+  std::optional<std::size_t> written_;
   std::vector<NodeId> all_;
+  std::vector<NodeId> light_;  // all but the numerator
+  bool numeratorCheap_ = true;
   std::vector<std::vector<NodeId>> cones_;
   std::vector<CertifiedBlock> blocks_;
   bool stopped_ = false;

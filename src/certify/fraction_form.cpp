@@ -303,6 +303,66 @@ Fraction FractionBuilder::quotient(Fraction a, const ExpressionNode& divisor, in
   return multiply(a, integerPower(b, -static_cast<long>(times), position));
 }
 
+NodeId FractionBuilder::direct(const ExpressionNode& node) {
+  using Kind = ExpressionNode::Kind;
+  auto operand = [&](std::size_t i) { return direct(*node.operands[i]); };
+  switch (node.kind) {
+    case Kind::Number: return graph_.constant(Rational::decimal(node.digits, node.exponent));
+    case Kind::X: return graph_.x();
+    case Kind::Negate: return graph_.negate(operand(0));
+    case Kind::Add: return graph_.add(operand(0), operand(1));
+    case Kind::Subtract: return graph_.subtract(operand(0), operand(1));
+    case Kind::Multiply: return graph_.multiply(operand(0), operand(1));
+    case Kind::Divide: return graph_.divide(operand(0), operand(1));
+    case Kind::Power: {
+      const NodeId base = operand(0);
+      const Fraction exponent = fromTree(*node.operands[1]);
+      const auto e = exponent.denominator.empty() ? constantOf(exponent.numerator) : std::nullopt;
+      const auto integer = e ? e->smallInteger(MaxIntegerExponent) : std::nullopt;
+      if (!integer) return graph_.realPower(base, operand(1));
+      if (*integer == 0) return graph_.apply(Operation::Defined, base);
+      const NodeId raised = graph_.power(base, static_cast<int>(*integer < 0 ? -*integer : *integer));
+      return *integer > 0 ? raised : graph_.divide(graph_.constant(Rational(1)), raised);
+    }
+    case Kind::Call: return writtenCall(node.function, operand(0));
+  }
+  throw std::logic_error("FractionBuilder: unknown node");
+}
+
+// The special functions as products and quotients of the atoms, which lose no
+// digits where x is large: F1(u) = sinc u / buckling u and F2(u) = buckling u /
+// (sinc(u/2) buckling(u/2)), where the forms of call() (written in cos and
+// buckling, so that poles cancel between F1 and H1) subtract terms of size
+// 1/u to leave one of size 1/u^2.
+NodeId FractionBuilder::writtenCall(Function function, NodeId u) {
+  auto of = [&](Operation operation, NodeId v) { return graph_.apply(operation, v); };
+  auto over = [&](NodeId a, NodeId b) { return graph_.divide(a, b); };
+  const NodeId half = graph_.multiply(graph_.constant(Rational(1, 2)), u);
+  auto f1 = [&](NodeId v) { return over(of(Operation::Sinc, v), of(Operation::Buckling, v)); };
+  auto h1 = [&](NodeId v) { return over(of(Operation::Cos, v), of(Operation::Buckling, v)); };
+  switch (function) {
+    case Function::F1:
+    case Function::F3: return f1(u);
+    case Function::F4: return f1(half);
+    case Function::H1: return h1(u);
+    case Function::H2: return h1(half);
+    case Function::F2:
+      return over(of(Operation::Buckling, u), graph_.multiply(of(Operation::Sinc, half), of(Operation::Buckling, half)));
+    case Function::U1: return over(graph_.multiply(u, of(Operation::Sin, u)), of(Operation::Cos, u));
+    case Function::U2: return over(graph_.constant(Rational(1)), of(Operation::Sinc, u));
+    case Function::U3: return over(u, of(Operation::Cos, u));
+    case Function::Tan: return over(of(Operation::Sin, u), of(Operation::Cos, u));
+    case Function::Sin: return of(Operation::Sin, u);
+    case Function::Cos: return of(Operation::Cos, u);
+    case Function::Atn: return of(Operation::Atan, u);
+    case Function::Exp: return of(Operation::Exp, u);
+    case Function::Log: return of(Operation::Log, u);
+    case Function::Sqr: return of(Operation::Sqrt, u);
+    case Function::Abs: return of(Operation::Abs, u);
+  }
+  throw std::logic_error("FractionBuilder: unknown function");
+}
+
 // A number or an exponent that grows beyond its bound is refused at the
 // innermost node where it does.
 Fraction FractionBuilder::fromTree(const ExpressionNode& node) {

@@ -53,6 +53,11 @@ class FractionBuilder {
 
   // Throws FractionError.
   Fraction fromTree(const ExpressionNode& node);
+  // The node of the text's value as written: its operations one by one, each
+  // special function in its regular form. Where no denominator vanishes it
+  // is the fraction's value without the cancellation of a numerator that has
+  // every denominator multiplied in. Throws ExactNumberTooLarge.
+  NodeId direct(const ExpressionNode& node);
 
   Fraction constant(const Rational& value) const;
   Fraction add(const Fraction& a, const Fraction& b) { return sum(a, b, false); }
@@ -72,6 +77,7 @@ class FractionBuilder {
   Fraction definedOne(const Fraction& base);
   Fraction fromNode(const ExpressionNode& node);
   Fraction call(Function function, const Fraction& argument);
+  NodeId writtenCall(Function function, NodeId argument);
   Fraction sum(const Fraction& a, const Fraction& b, bool subtracting);
   Fraction cancel(Fraction a) const;
 

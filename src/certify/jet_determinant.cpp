@@ -1,6 +1,8 @@
 #include "certify/jet_determinant.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <utility>
 
 namespace stabcrit::certify {
@@ -135,13 +137,97 @@ Jet determinantOf(std::vector<Jet> a, std::size_t n, slong precision, int depth)
   return result;
 }
 
+// An approximate inverse of the midpoint matrix, in doubles (Gauss-Jordan
+// with partial pivoting); nothing when the midpoints are singular or not finite.
+std::optional<std::vector<double>> midpointInverse(const std::vector<Jet>& a, std::size_t n) {
+  std::vector<double> m(n * n), inverse(n * n, 0.0);
+  for (std::size_t i = 0; i < n * n; ++i) {
+    m[i] = arf_get_d(arb_midref(a[i].value.get()), ARF_RND_NEAR);
+    if (!std::isfinite(m[i])) return std::nullopt;
+  }
+  for (std::size_t i = 0; i < n; ++i) inverse[i * n + i] = 1;
+  for (std::size_t k = 0; k < n; ++k) {
+    std::size_t pivot = k;
+    for (std::size_t r = k + 1; r < n; ++r)
+      if (std::fabs(m[r * n + k]) > std::fabs(m[pivot * n + k])) pivot = r;
+    if (!(std::fabs(m[pivot * n + k]) > 0)) return std::nullopt;
+    for (std::size_t c = 0; c < n; ++c) {
+      std::swap(m[k * n + c], m[pivot * n + c]);
+      std::swap(inverse[k * n + c], inverse[pivot * n + c]);
+    }
+    const double scale = 1 / m[k * n + k];
+    for (std::size_t c = 0; c < n; ++c) m[k * n + c] *= scale, inverse[k * n + c] *= scale;
+    for (std::size_t r = 0; r < n; ++r) {
+      if (r == k || m[r * n + k] == 0) continue;
+      const double factor = m[r * n + k];
+      for (std::size_t c = 0; c < n; ++c) {
+        m[r * n + c] -= factor * m[k * n + c];
+        inverse[r * n + c] -= factor * inverse[k * n + c];
+      }
+    }
+  }
+  for (double v : inverse)
+    if (!std::isfinite(v)) return std::nullopt;
+  return inverse;
+}
+
+// The determinant of an exact matrix of doubles, as a ball.
+Ball constantDeterminant(const std::vector<double>& c, std::size_t n, slong precision) {
+  std::vector<Jet> entries;
+  for (double v : c) entries.push_back(constantJet(Ball(v)));
+  return determinantOf(std::move(entries), n, precision, 0).value;
+}
+
+// Whether some entry's ball is wide: the matrix of a piece of x rather than of a point.
+bool wide(const std::vector<Jet>& a) {
+  for (const Jet& entry : a) {
+    if (arb_rel_accuracy_bits(entry.value.get()) < 60) return true;
+  }
+  return false;
+}
+
+// det A = det(A C) / det C with C an approximate inverse of A's midpoints: A C
+// is near the identity, where elimination in balls widens them least.
+std::optional<Jet> preconditioned(const std::vector<Jet>& a, std::size_t n, slong precision) {
+  const auto c = midpointInverse(a, n);
+  if (!c) return std::nullopt;
+  const Ball scale = constantDeterminant(*c, n, precision);
+  if (!scale.excludesZero()) return std::nullopt;
+  std::vector<Jet> product(n * n);
+  Ball factor;
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = 0; j < n; ++j) {
+      Jet& entry = product[i * n + j];
+      arb_zero(entry.value.get());
+      arb_zero(entry.slope.get());
+      for (std::size_t k = 0; k < n; ++k) {
+        arb_set_d(factor.get(), (*c)[k * n + j]);
+        arb_addmul(entry.value.get(), a[i * n + k].value.get(), factor.get(), precision);
+        arb_addmul(entry.slope.get(), a[i * n + k].slope.get(), factor.get(), precision);
+      }
+    }
+  }
+  Jet result = determinantOf(std::move(product), n, precision, 0);
+  arb_div(result.value.get(), result.value.get(), scale.get(), precision);
+  arb_div(result.slope.get(), result.slope.get(), scale.get(), precision);
+  return result;
+}
+
 }  // namespace
 
 Jet determinant(std::vector<Jet> a, std::size_t n, slong precision) {
   Domain domain = Domain::Inside;
   for (const Jet& entry : a) domain = std::max(domain, entry.domain);
   if (domain != Domain::Inside) return indeterminate(domain);
-  return determinantOf(std::move(a), n, precision, 0);
+  std::optional<Jet> other;
+  if (n > 2 && wide(a)) other = preconditioned(a, n, precision);
+  Jet result = determinantOf(std::move(a), n, precision, 0);
+  if (other) {
+    Ball both;
+    if (arb_intersection(both.get(), result.value.get(), other->value.get(), precision)) result.value = both;
+    if (arb_intersection(both.get(), result.slope.get(), other->slope.get(), precision)) result.slope = both;
+  }
+  return result;
 }
 
 }  // namespace stabcrit::certify

@@ -18,12 +18,22 @@
 namespace stabcrit::certify {
 namespace {
 
+// `written` makes the node of the function as written, which is left out
+// when it cannot be made within the bounds or is the numerator itself.
+template <typename Written>
 std::unique_ptr<StabilityFunction> finish(std::unique_ptr<AnalyticGraph> graph, FractionBuilder& builder,
-                                          const Fraction& fraction) {
+                                          const Fraction& fraction, Written written) {
   const NodeId numerator = builder.node(fraction.numerator);
   std::vector<DenominatorFactor> denominator;
   for (const auto& [factor, multiplicity] : fraction.denominator) denominator.push_back({factor, multiplicity});
-  return std::make_unique<StabilityFunction>(std::move(graph), numerator, std::move(denominator));
+  NodeId value = -1;
+  try {
+    value = written();
+  } catch (const ExactNumberTooLarge&) {
+    value = -1;
+  }
+  if (value == numerator || graph->isConstant(numerator)) value = -1;
+  return std::make_unique<StabilityFunction>(std::move(graph), numerator, std::move(denominator), value);
 }
 
 BuildResult problem(int row, int column, int position, std::string message) {
@@ -112,7 +122,7 @@ BuildResult buildFunction(std::string_view text) {
   try {
     const Fraction fraction = builder.fromTree(*parsed.tree);
     BuildResult result;
-    result.function = finish(std::move(graph), builder, fraction);
+    result.function = finish(std::move(graph), builder, fraction, [&] { return builder.direct(*parsed.tree); });
     return result;
   } catch (const FractionError& e) {
     return problem(0, 0, e.position(), e.what());
@@ -137,6 +147,7 @@ BuildResult buildDeterminant(const std::vector<std::vector<std::string>>& entrie
   auto graph = std::make_unique<AnalyticGraph>();
   FractionBuilder builder(*graph);
   std::vector<std::vector<Fraction>> fractions(n);
+  std::vector<std::unique_ptr<ExpressionNode>> trees;
   for (std::size_t r = 0; r < n; ++r) {
     for (std::size_t c = 0; c < n; ++c) {
       const int row = static_cast<int>(r + 1), column = static_cast<int>(c + 1);
@@ -147,12 +158,19 @@ BuildResult buildDeterminant(const std::vector<std::vector<std::string>>& entrie
       } catch (const FractionError& e) {
         return problem(row, column, e.position(), e.what());
       }
+      trees.push_back(std::move(parsed.tree));
     }
   }
+  AnalyticGraph& nodes = *graph;  // lives on in the function that finish() makes
+  auto written = [&] {
+    std::vector<NodeId> values;
+    for (const auto& tree : trees) values.push_back(builder.direct(*tree));
+    return n == 1 ? values.front() : nodes.determinant(values, static_cast<int>(n));
+  };
   try {
     const Fraction value = n == 1 ? fractions[0][0] : ScaledDeterminant(*graph, builder, fractions).value();
     BuildResult result;
-    result.function = finish(std::move(graph), builder, value);
+    result.function = finish(std::move(graph), builder, value, written);
     return result;
   } catch (const ExactNumberTooLarge& e) {
     return problem(0, 0, 0, e.what());

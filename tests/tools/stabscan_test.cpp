@@ -871,7 +871,16 @@ TEST_F(StabscanTest, CertifyingExampleThreeListsItsSixRootsThreePolesAndTheCriti
   const auto critical = linesStarting(run, "critical");
   ASSERT_EQ(critical.size(), 1u) << run.out;
   EXPECT_TRUE(blockHolds(critical[0], 1.1533669264542351)) << critical[0];
-  EXPECT_EQ(critical[0].substr(9), roots[0].substr(5));
+  // The critical parameter is the first root, and also one number with its error bound.
+  const std::string ends = roots[0].substr(5);
+  ASSERT_TRUE(critical[0].starts_with("critical " + ends + "  x = ")) << critical[0];
+  std::istringstream value(critical[0].substr(9 + ends.size() + 6));
+  double x = 0, error = 0;
+  std::string plusMinus;
+  value >> x >> plusMinus >> error;
+  EXPECT_EQ(plusMinus, "±");
+  const auto [lo, hi] = blockEnds(roots[0]);
+  EXPECT_TRUE(x - error <= lo && hi <= x + error && error < 1e-14) << critical[0];
   EXPECT_EQ(run.outLines().front(), "interval 0 6.28");
 }
 
@@ -941,7 +950,7 @@ TEST_F(StabscanTest, AWrongMatrixEntryIsReportedWithItsRowColumnAndPosition) {
   const std::vector<UsageCase> cases{
       {{"--matrix", "F1(x), 1; 2"}, "row 2 of the matrix has 1 entries; a matrix of 2 rows needs 2"},
       {{"--matrix", "F1(x), ; 1, 2"}, "row 1, column 2 of the matrix is empty"},
-      {{"--matrix", "1;2;3;4;5;6;7;8;9"}, "the matrix has 9 rows; it may have at most 8"},
+      {{"--matrix", "1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17"}, "the matrix has 17 rows; it may have at most 16"},
       {{"--matrix-file", "missing.txt"}, "cannot read missing.txt"},
       {{"--matrix-file", "."}, "cannot read .: not a regular file"},
   };

@@ -182,9 +182,13 @@ int certifyFunction(const scan::ScanOptions& options) {
   warnAboutDroppedLetters(source.droppedLetters);
   auto certified = scan::certifiedFunction(source);
   if (const auto* problem = std::get_if<scan::SourceProblem>(&certified)) return sourceError(*problem);
+  if (options.stepGiven) complain("warning: --certify takes no samples, so --step " + options.stepText + " is not used");
   const auto [from, to] = certifiedInterval(options);
+  stabcrit::certify::ScanLimits limits;
+  limits.work = options.work.value_or(limits.work);
+  limits.untilCritical = options.critical;
   const stabcrit::certify::CertifiedScan result = stabcrit::certify::certifiedScan(
-      *std::get<std::unique_ptr<stabcrit::certify::StabilityFunction>>(certified), from, to);
+      *std::get<std::unique_ptr<stabcrit::certify::StabilityFunction>>(certified), from, to, limits);
   const scan::CertifiedReport report{options, source, result};
   if (options.json) {
     scan::writeCertifiedJson(std::cout, report);
@@ -192,7 +196,9 @@ int certifyFunction(const scan::ScanOptions& options) {
     scan::writeCertifiedText(std::cout, report);
   }
   if (!standardOutputWritten()) return ExitOutputFailed;
-  return result.decided() ? ExitSuccess : ExitUnresolved;
+  // --critical asks only for the critical parameter: proved, or proved absent.
+  const bool answered = result.decided() || (options.critical && result.critical);
+  return answered ? ExitSuccess : ExitUnresolved;
 }
 
 }  // namespace
