@@ -241,7 +241,7 @@ class Scan {
       const int lo = piece.atLo[t], hi = piece.atHi[t];
       if (strict(lo) && lo == hi) return;
       if (strict(lo) && hi == -lo) {
-        const auto [a, b] = narrowZero(t, piece.lo, piece.hi, lo, f.slope);
+        const auto [a, b] = narrowRoot(t, piece.lo, piece.hi, lo, f.slope);
         return emit(CertifiedBlock{CertifiedBlock::Kind::Root, a, b, 0, true, {}});
       }
     }
@@ -415,6 +415,20 @@ class Scan {
     Piece right{cut, piece.hi, std::move(piece.known), std::move(atCut), std::move(piece.atHi)};
     analyse(std::move(left));
     analyse(std::move(right));
+  }
+
+  // The root of target t (the function as written or the numerator),
+  // monotone on [lo, hi] with sign `sign` at lo, narrowed; where the function
+  // as written cannot be evaluated precisely enough to narrow it (its values
+  // at points lose digits the numerator's keep), the numerator narrows on.
+  std::pair<double, double> narrowRoot(std::size_t t, double lo, double hi, int sign, const Ball& slope) {
+    auto [a, b] = narrowZero(t, lo, hi, sign, slope);
+    if (t == 0 || b - a <= NarrowedWidth * scale(a, b)) return {a, b};
+    PointSigns atM;
+    std::vector<Enclosure> e = enclose(a, b, a + (b - a) / 2, atM, true);
+    const PointSigns atA = signsAt(a), atB = signsAt(b);
+    if (!e[0].usable() || !e[0].slope.excludesZero() || !strict(atA[0]) || atB[0] != -atA[0]) return {a, b};
+    return narrowZero(0, a, b, atA[0], e[0].slope);
   }
 
   // Target t is monotone on [lo, hi] with sign `sign` at lo and -sign at hi:

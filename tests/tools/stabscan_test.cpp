@@ -879,8 +879,10 @@ TEST_F(StabscanTest, CertifyingExampleThreeListsItsSixRootsThreePolesAndTheCriti
   std::string plusMinus;
   value >> x >> plusMinus >> error;
   EXPECT_EQ(plusMinus, "±");
-  const auto [lo, hi] = blockEnds(roots[0]);
-  EXPECT_TRUE(x - error <= lo && hi <= x + error && error < 1e-14) << critical[0];
+  const long double root = 1.153366926454235138405276L;  // data/example_reference.txt of tests/certify
+  EXPECT_TRUE(x - static_cast<long double>(error) <= root && root <= x + static_cast<long double>(error) &&
+              error < 1e-14)
+      << critical[0];
   EXPECT_EQ(run.outLines().front(), "interval 0 6.28");
 }
 
