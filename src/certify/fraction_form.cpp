@@ -84,6 +84,14 @@ void raise(int& count, int extra) { count = boundedExponent(static_cast<long lon
 
 }  // namespace
 
+void FractionBuilder::spend(long bits) {
+  work_ += static_cast<std::uint64_t>(bits);
+  if (work_ > MaxExactWork) {
+    throw ExactNumberTooLarge("the function's exact form takes more than the certified scan spends on it (" +
+                              std::to_string(MaxExactWork) + " bits multiplied)");
+  }
+}
+
 Polynomial FractionBuilder::atom(NodeId id) const {
   Polynomial p;
   if (graph_.isConstant(id)) return constantPolynomial(graph_.constantValue(id));
@@ -111,8 +119,12 @@ Polynomial FractionBuilder::product(const Polynomial& a, const Polynomial& b) {
     return a.size() >= b.size() ? product(folded(a), b) : product(a, folded(b));
   }
   Polynomial result;
-  for (const auto& [ma, ca] : a)
-    for (const auto& [mb, cb] : b) addTerm(result, times(ma, mb), ca * cb);
+  for (const auto& [ma, ca] : a) {
+    for (const auto& [mb, cb] : b) {
+      spend(ca.bits() + cb.bits());
+      addTerm(result, times(ma, mb), ca * cb);
+    }
+  }
   return result.size() > MaxTerms ? folded(result) : result;
 }
 

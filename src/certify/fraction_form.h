@@ -17,6 +17,7 @@
 // still exact, only no longer searched for cancelling factors. Exponents and
 // multiplicities are at most MaxExponent, and the coefficients as bounded as
 // every Rational.
+#include <cstdint>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -49,6 +50,12 @@ class FractionError : public std::runtime_error {
 
 class FractionBuilder {
  public:
+  // The products of coefficients one builder forms, counted by the bits of
+  // their factors: about a second of multiplications. Beyond it the builder
+  // throws ExactNumberTooLarge, so that a text whose numbers each stay
+  // within their bound still cannot take minutes to expand.
+  static constexpr std::uint64_t MaxExactWork = std::uint64_t{1} << 27;
+
   explicit FractionBuilder(AnalyticGraph& graph) : graph_(graph) {}
 
   // Throws FractionError.
@@ -87,7 +94,10 @@ class FractionBuilder {
   // The value as one polynomial: the numerator, or one atom for a quotient.
   Polynomial value(const Fraction& a);
 
+  void spend(long bits);
+
   AnalyticGraph& graph_;
+  std::uint64_t work_ = 0;
 };
 
 }  // namespace stabcrit::certify
