@@ -1001,4 +1001,69 @@ TEST_F(StabscanTest, CertifyRefusesTheSamplingOptionsAndADownwardInterval) {
   }
 }
 
+TEST_F(StabscanTest, CriticalStopsOnceTheCriticalParameterIsProvedAndSucceeds) {
+  const ProgramRun run = stabscan({"--example", "1", "--from", "0", "--to", "628", "--certify", "--critical"});
+  ASSERT_EQ(run.status, 0) << run.err << run.out;
+  const auto lines = run.outLines();
+  ASSERT_EQ(lines.size(), 4u) << run.out;
+  EXPECT_TRUE(lines[1].starts_with("root 2.89749675645")) << run.out;
+  EXPECT_TRUE(lines[2].starts_with("unscanned 2.89749675645") && lines[2].find(" 628.0000000000001  (--critical: ") !=
+                                                                    std::string::npos)
+      << lines[2];
+  EXPECT_TRUE(lines[3].starts_with("critical " + lines[1].substr(5) + "  x = 2.89749675645")) << lines[3];
+
+  const ProgramRun json = stabscan({"--example", "1", "--to", "628", "--certify", "--critical", "--json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  Json document;
+  ASSERT_NO_THROW(document = JsonReader(json.out).document()) << json.out;
+  EXPECT_TRUE(std::get<bool>(document["critical_proved"].value));
+  EXPECT_FALSE(std::get<bool>(document["decided"].value));
+  EXPECT_NEAR(document["critical"]["value"].number(), 2.8974967564526, 1e-12);
+  EXPECT_GT(document["critical"]["error"].number(), 0);
+  EXPECT_LT(document["critical"]["error"].number(), 1e-14);
+  EXPECT_EQ(document["unscanned"]["hi"].number(), 628.0000000000001);
+
+  // An unresolved block before any root: the critical parameter cannot be proved.
+  const ProgramRun open = stabscan({"--function", "(x-2)^2*(x-5)", "--to", "10", "--certify", "--critical", "--json"});
+  EXPECT_EQ(open.status, 3) << open.err;
+  ASSERT_NO_THROW(document = JsonReader(open.out).document()) << open.out;
+  EXPECT_FALSE(std::get<bool>(document["critical_proved"].value));
+  EXPECT_FALSE(document["unscanned"].isNull());
+}
+
+TEST_F(StabscanTest, TheWorkOfTheCertifiedScanIsAnOptionAndStepIsSaidToBeUnused) {
+  const ProgramRun little = stabscan({"--example", "1", "--certify", "--work", "1000", "--step", "0.1"});
+  EXPECT_EQ(little.status, 3) << little.err;
+  EXPECT_NE(little.out.find("(the scan ran out of work (1000 node evaluations) before deciding this stretch)"),
+            std::string::npos)
+      << little.out;
+  EXPECT_EQ(little.err, "stabscan: warning: --certify takes no samples, so --step 0.1 is not used\n");
+  const std::vector<UsageCase> cases{
+      {{"--example", "1", "--certify", "--work", "0"}, "--work: '0' is not a number of node evaluations from 1 to"},
+      {{"--example", "1", "--certify", "--work", "1e6"}, "--work: '1e6' is not a number of node evaluations"},
+      {{"--example", "1", "--certify", "--work", "1000000000001"}, "is not a number of node evaluations"},
+      {{"--example", "1", "--work", "1000"}, "--work goes with --certify"},
+      {{"--example", "1", "--critical"}, "--critical goes with --certify"},
+  };
+  for (const UsageCase& c : cases) {
+    const ProgramRun run = stabscan(c.arguments);
+    EXPECT_EQ(run.status, 2) << c.message;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+}
+
+TEST_F(StabscanTest, ANumberTooLargeToKeepExactlyIsRefusedWithItsColumn) {
+  const ProgramRun function = stabscan({"--function", "8^88^88^88^88^88", "--certify"});
+  EXPECT_EQ(function.status, 2);
+  EXPECT_EQ(function.out, "");
+  EXPECT_NE(function.err.find("grows beyond the 32768 bits the certified scan keeps exactly (column 8)\n"
+                              "  8^88^88^88^88^88\n         ^\n"),
+            std::string::npos)
+      << function.err;
+  const ProgramRun matrix = stabscan({"--matrix", "x, 1; 1, 8^88^88^88^88^88", "--certify"});
+  EXPECT_EQ(matrix.status, 2);
+  EXPECT_NE(matrix.err.find("row 2, column 2 of the matrix, character 8 of the entry: "), std::string::npos)
+      << matrix.err;
+}
+
 }  // namespace
