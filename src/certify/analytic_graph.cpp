@@ -59,9 +59,9 @@ NodeId AnalyticGraph::intern(GraphNode node) {
   }
   node.partial = partialOperation(node.operation);
   node.dependsOnX = node.operation == Operation::X;
-  const std::vector<NodeId> operands =
-      node.operation == Operation::Determinant ? lists_[static_cast<std::size_t>(node.operands)]
-                                               : std::vector<NodeId>{node.left, node.right};
+  const std::vector<NodeId> operands = node.operation == Operation::Determinant
+                                           ? lists_[static_cast<std::size_t>(node.operands)]
+                                           : std::vector<NodeId>{node.left, node.right};
   for (NodeId operand : operands) {
     if (operand < 0) continue;
     node.dependsOnX = node.dependsOnX || this->node(operand).dependsOnX;
@@ -109,7 +109,7 @@ NodeId AnalyticGraph::multiply(NodeId a, NodeId b) {
     if (isConstant(a, 0)) return a;
     if (isConstant(a, 1)) return b;
     if (isConstant(a, -1)) return negate(b);
-    const GraphNode& inner = node(b);
+    const GraphNode inner = node(b);  // a copy: constant() below may move the nodes
     if (inner.operation == Operation::Multiply && isConstant(inner.left)) {
       return multiply(constant(constantValue(a) * constantValue(inner.left)), inner.right);
     }
@@ -184,13 +184,16 @@ void GraphEvaluator::evaluate(const Ball& x, const std::vector<NodeId>& order) {
   for (NodeId id : order) {
     const auto at = static_cast<std::size_t>(id);
     const GraphNode& node = graph_.node(id);
+    // A node computed once still counts, so that a function of no x at all
+    // (EXP(1E300), never finite) runs out of work as any other.
+    ++work_;
     if (!node.dependsOnX) {
       if (fixed_[at]) continue;
       fixed_[at] = true;
     }
     jets_[at] = compute(id, x);
     const auto n = static_cast<std::uint64_t>(node.exponent);
-    work_ += node.operation == Operation::Determinant ? n * n * n : 1;
+    if (node.operation == Operation::Determinant) work_ += n * n * n - 1;
   }
 }
 

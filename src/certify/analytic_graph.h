@@ -86,7 +86,9 @@ class AnalyticGraph {
   bool isConstant(NodeId id) const { return node(id).operation == Operation::Constant; }
   const Rational& constantValue(NodeId id) const { return constants_[static_cast<std::size_t>(node(id).constant)]; }
   bool isConstant(NodeId id, long value) const { return isConstant(id) && constantValue(id) == Rational(value); }
-  const std::vector<NodeId>& operandList(NodeId id) const { return lists_[static_cast<std::size_t>(node(id).operands)]; }
+  const std::vector<NodeId>& operandList(NodeId id) const {
+    return lists_[static_cast<std::size_t>(node(id).operands)];
+  }
   // The operands of a node: left and right, or a determinant's list.
   std::vector<NodeId> operandsOf(NodeId id) const;
 

@@ -56,6 +56,8 @@ class Scan {
     light_ = function.graph().cone(std::vector<NodeId>(targets_.begin() + 1, targets_.end()));
     for (NodeId target : targets_) cones_.push_back(function.graph().cone({target}));
     numeratorCheap_ = !written_ || cones_[0].size() <= 2 * cones_[*written_].size();
+    dependsOnX_ = std::any_of(targets_.begin(), targets_.end(),
+                              [&](NodeId target) { return function.graph().node(target).dependsOnX; });
   }
 
   CertifiedScan run(double from, double to) {
@@ -105,7 +107,7 @@ class Scan {
     PointSigns signs;
     for (NodeId target : targets_) {
       const Jet& jet = evaluator_.jet(target);
-      signs.push_back(jet.domain == Domain::Inside ? jet.value.sign() : Undefined);
+      signs.push_back(jet.domain == Domain::Inside && jet.value.finite() ? jet.value.sign() : Undefined);
     }
     if (numeratorComputed) return signs;
     int product = signs[*written_];
@@ -116,7 +118,7 @@ class Scan {
     if (!strict(product)) {
       evaluator_.evaluate(x, cones_[0]);
       const Jet& n = evaluator_.jet(targets_[0]);
-      product = n.domain == Domain::Inside ? n.value.sign() : Undefined;
+      product = n.domain == Domain::Inside && n.value.finite() ? n.value.sign() : Undefined;
     }
     signs[0] = product;
     return signs;
@@ -196,18 +198,18 @@ class Scan {
     std::vector<Enclosure> e = enclose(piece.lo, piece.hi, m, atM, false);
     if (!e[written_.value_or(0)].usable()) addNumerator(e, piece.lo, piece.hi, m);
     const auto factors = e.begin() + static_cast<std::ptrdiff_t>(factorsEnd_);
-    if (std::any_of(e.begin(), factors,
-                    [](const Enclosure& t) { return t.computed && t.domain == Domain::Outside; })) {
+    if (std::any_of(e.begin(), factors, [](const Enclosure& t) { return t.computed && t.domain == Domain::Outside; })) {
       return unresolved(piece.lo, piece.hi,
                         "the function cannot be evaluated here: outside the domain of LOG, SQR, a power or a "
                         "division inside an argument");
     }
     const bool evaluable = e[0].usable() || (written_ && e[*written_].usable());
     if (!evaluable || !std::all_of(e.begin() + 1, factors, [](const Enclosure& t) { return t.usable(); })) {
-      if (narrow(piece.lo, piece.hi)) {
+      // A function of no x is the same on every piece: splitting cannot help.
+      if (narrow(piece.lo, piece.hi) || !dependsOnX_) {
         return unresolved(piece.lo, piece.hi,
                           "the function cannot be evaluated throughout: at the edge of the domain of LOG, SQR, a "
-                          "power, or at a pole inside an argument");
+                          "power, or at a pole inside an argument, or beyond the range of the balls");
       }
       return split(std::move(piece), m, atM);
     }
@@ -528,6 +530,7 @@ class Scan {
   std::vector<NodeId> all_;
   std::vector<NodeId> light_;  // all but the numerator
   bool numeratorCheap_ = true;
+  bool dependsOnX_ = true;
   std::vector<std::vector<NodeId>> cones_;
   std::vector<CertifiedBlock> blocks_;
   bool stopped_ = false;
@@ -538,7 +541,7 @@ class Scan {
 
 bool CertifiedScan::decided() const {
   return !stoppedAt && std::none_of(blocks.begin(), blocks.end(),
-                      [](const CertifiedBlock& b) { return b.kind == CertifiedBlock::Kind::Unresolved; });
+                                    [](const CertifiedBlock& b) { return b.kind == CertifiedBlock::Kind::Unresolved; });
 }
 
 CertifiedScan certifiedScan(const StabilityFunction& function, double from, double to, const ScanLimits& limits) {

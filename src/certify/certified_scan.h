@@ -47,9 +47,9 @@ struct CertifiedBlock {
 
 struct ScanLimits {
   static constexpr std::uint64_t DefaultWork = 10'000'000;
-  slong precision = 128;              // bits of the balls' midpoints
-  std::uint64_t work = DefaultWork;   // node evaluations before the scan gives up on the rest
-  bool untilCritical = false;         // stop once the critical parameter is proved, or cannot be
+  slong precision = 128;             // bits of the balls' midpoints
+  std::uint64_t work = DefaultWork;  // node evaluations before the scan gives up on the rest
+  bool untilCritical = false;        // stop once the critical parameter is proved, or cannot be
 };
 
 struct CertifiedScan {

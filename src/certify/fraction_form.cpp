@@ -359,7 +359,8 @@ NodeId FractionBuilder::writtenCall(Function function, NodeId u) {
     case Function::H1: return h1(u);
     case Function::H2: return h1(half);
     case Function::F2:
-      return over(of(Operation::Buckling, u), graph_.multiply(of(Operation::Sinc, half), of(Operation::Buckling, half)));
+      return over(of(Operation::Buckling, u),
+                  graph_.multiply(of(Operation::Sinc, half), of(Operation::Buckling, half)));
     case Function::U1: return over(graph_.multiply(u, of(Operation::Sin, u)), of(Operation::Cos, u));
     case Function::U2: return over(graph_.constant(Rational(1)), of(Operation::Sinc, u));
     case Function::U3: return over(u, of(Operation::Cos, u));

@@ -86,7 +86,8 @@ Rational Rational::reciprocal() const {
 // bits, so a base of two bits or more with e (bits - 1) beyond the bound is
 // refused at once, and any other result has at most twice the bound.
 Rational Rational::power(long exponent) const {
-  const unsigned long times = exponent < 0 ? 0UL - static_cast<unsigned long>(exponent) : static_cast<unsigned long>(exponent);
+  const unsigned long times =
+      exponent < 0 ? 0UL - static_cast<unsigned long>(exponent) : static_cast<unsigned long>(exponent);
   const long size = bits();
   if (size > 1 && times > static_cast<unsigned long>(MaxBits / (size - 1))) tooLarge();
   Rational result;

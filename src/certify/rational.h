@@ -54,7 +54,7 @@ class Rational {
   Rational operator-(const Rational& other) const;
   Rational operator*(const Rational& other) const;
   Rational operator-() const;
-  Rational reciprocal() const;  // of a value that is not 0
+  Rational reciprocal() const;          // of a value that is not 0
   Rational power(long exponent) const;  // of a value that is not 0 when exponent < 0
 
   bool isZero() const { return fmpq_is_zero(value_) != 0; }

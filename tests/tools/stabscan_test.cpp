@@ -1007,8 +1007,8 @@ TEST_F(StabscanTest, CriticalStopsOnceTheCriticalParameterIsProvedAndSucceeds) {
   const auto lines = run.outLines();
   ASSERT_EQ(lines.size(), 4u) << run.out;
   EXPECT_TRUE(lines[1].starts_with("root 2.89749675645")) << run.out;
-  EXPECT_TRUE(lines[2].starts_with("unscanned 2.89749675645") && lines[2].find(" 628.0000000000001  (--critical: ") !=
-                                                                    std::string::npos)
+  EXPECT_TRUE(lines[2].starts_with("unscanned 2.89749675645") &&
+              lines[2].find(" 628.0000000000001  (--critical: ") != std::string::npos)
       << lines[2];
   EXPECT_TRUE(lines[3].starts_with("critical " + lines[1].substr(5) + "  x = 2.89749675645")) << lines[3];
 

@@ -182,7 +182,8 @@ int certifyFunction(const scan::ScanOptions& options) {
   warnAboutDroppedLetters(source.droppedLetters);
   auto certified = scan::certifiedFunction(source);
   if (const auto* problem = std::get_if<scan::SourceProblem>(&certified)) return sourceError(*problem);
-  if (options.stepGiven) complain("warning: --certify takes no samples, so --step " + options.stepText + " is not used");
+  if (options.stepGiven)
+    complain("warning: --certify takes no samples, so --step " + options.stepText + " is not used");
   const auto [from, to] = certifiedInterval(options);
   stabcrit::certify::ScanLimits limits;
   limits.work = options.work.value_or(limits.work);

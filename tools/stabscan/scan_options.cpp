@@ -89,8 +89,8 @@ std::optional<std::string> setMatrixFile(ScanOptions& options, const std::string
 }
 
 std::optional<std::string> setWork(ScanOptions& options, const std::string& value) {
-  const std::string wrong = "--work: '" + value + "' is not a number of node evaluations from 1 to " +
-                            std::to_string(MaxWork);
+  const std::string wrong =
+      "--work: '" + value + "' is not a number of node evaluations from 1 to " + std::to_string(MaxWork);
   if (value.empty() || value.size() > 13) return wrong;
   std::uint64_t work = 0;
   for (char c : value) {

@@ -28,8 +28,8 @@ struct ScanOptions {
   std::string stepText = "0.01";
   bool stepGiven = false;
   bool refine = false;
-  bool certify = false;   // the certified scan instead of the samples
-  bool critical = false;  // --certify: stop once the critical parameter is decided
+  bool certify = false;               // the certified scan instead of the samples
+  bool critical = false;              // --certify: stop once the critical parameter is decided
   std::optional<std::uint64_t> work;  // --certify: the budget of node evaluations
   bool json = false;
   std::optional<std::string> csvFile;
