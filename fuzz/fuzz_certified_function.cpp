@@ -37,7 +37,8 @@ void checkListing(const certify::CertifiedScan& scan, const std::string& typed) 
     const CertifiedBlock& root = scan.blocks[*scan.critical];
     if (root.kind != CertifiedBlock::Kind::Root) fail("a critical parameter that is no root", typed);
     const auto written = certify::valueWithError(root.lo, root.hi);
-    const double value = std::strtod(written.value.c_str(), nullptr), error = std::strtod(written.error.c_str(), nullptr);
+    const double value = std::strtod(written.value.c_str(), nullptr),
+                 error = std::strtod(written.error.c_str(), nullptr);
     if (!(value - 2 * error <= root.lo && root.hi <= value + 2 * error)) fail("a value far from its root", typed);
   }
 }

@@ -185,7 +185,9 @@ TEST(CertifiedClaims, EveryPrintedBlockHoldsWhatItClaimsAndNothingElseIsClaimed)
         EXPECT_EQ(block.order, expected.order) << listing(scan);
         EXPECT_EQ(block.signChange, expected.order % 2 == 1) << listing(scan);
       }
-      if (i > 0) EXPECT_LE(scan.blocks[i - 1].hi, block.lo) << listing(scan);
+      if (i > 0) {
+        EXPECT_LE(scan.blocks[i - 1].hi, block.lo) << listing(scan);
+      }
       unresolved = unresolved || expected.kind == Kind::Unresolved;
     }
     EXPECT_EQ(scan.decided(), !unresolved) << listing(scan);

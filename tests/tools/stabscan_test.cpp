@@ -768,6 +768,7 @@ TEST_F(StabscanTest, AStandardOutputThatCannotBeWrittenFailsTheRunWithAMessage) 
   for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--example", "1"},
                                                     {"--example", "1", "--json"},
                                                     {"--example", "1", "--certify"},
+                                                    {"--example", "1", "--to", "100", "--certify"},
                                                     {"--help"},
                                                     {"--version"}}) {
     const ProgramRun run = stabscan(arguments, "/dev/full");
