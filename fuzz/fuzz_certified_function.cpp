@@ -1,64 +1,109 @@
-// stabscan --certify on a typed function: its translation built into the
-// certified engine's exact form (or refused with a position inside the text),
-// then scanned over [-2, 3] within a small budget. Whatever the text, the
-// build stays within its bounds of exact numbers, and the listing is sound in
-// form: blocks in order inside the scanned interval, ends in order, a pole's
-// order at least 1, the critical parameter a root, its one-number form
-// around the root's block.
+// The certified scan's reading of a function: the text (after the program's
+// translation: fna(X) for F1(x)) parsed exactly and brought into the form of
+// one fraction of exact polynomials, and a matrix of such texts into its
+// determinant. The input is as stabscan takes it: a function of at most 255
+// characters, or (first byte odd) the entries of a square matrix, one a line,
+// each at most 255 characters, at most 16 x 16. Whatever the text, the reading
+// ends with a function or a problem, never both or neither, and a problem's
+// position lies within the text (or just past its end); it stays within the
+// bounds of exact numbers and their exponents. A function read is scanned
+// over [-2, 3] within a small budget, and the listing is sound in form:
+// blocks in order inside the scanned interval, a pole's order at least 1, the
+// critical parameter a root, its one-number form around the root's block.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "certify/certified_scan.h"
 #include "certify/claim_text.h"
-#include "function/translate_function.h"
+#include "certify/expression_tree.h"
+#include "certify/stability_function.h"
 
 namespace {
 
-using namespace stabcrit;
-using certify::CertifiedBlock;
+using namespace stabcrit::certify;
 
-[[noreturn]] void fail(const std::string& what, const std::string& typed) {
-  std::fprintf(stderr, "%s, for \"%s\"\n", what.c_str(), typed.c_str());
+constexpr std::size_t MaxText = 255;  // the program's FunctionText
+
+[[noreturn]] void fail(const char* what, std::string_view text) {
+  std::fprintf(stderr, "%s, for \"%.*s\"\n", what, static_cast<int>(text.size()), text.data());
   std::abort();
 }
 
-void checkListing(const certify::CertifiedScan& scan, const std::string& typed) {
+void checkParse(std::string_view text) {
+  const ParseResult parsed = parseExpression(text);
+  if ((parsed.tree == nullptr) == !parsed.problem) fail("a parse with both a tree and a problem, or neither", text);
+  if (parsed.problem && (parsed.problem->column < 1 || parsed.problem->column > static_cast<int>(text.size()) + 1))
+    fail("a parse problem outside the text", text);
+}
+
+void checkListing(const CertifiedScan& scan, std::string_view text) {
   double previous = scan.from;
   for (const CertifiedBlock& block : scan.blocks) {
-    if (!(block.lo <= block.hi) || block.lo < previous || block.hi > scan.to) fail("a block out of order", typed);
-    if (block.kind == CertifiedBlock::Kind::Pole && block.order < 1) fail("a pole of order below 1", typed);
-    if (block.kind == CertifiedBlock::Kind::Unresolved && block.reason.empty()) fail("no reason", typed);
+    if (!(block.lo <= block.hi) || block.lo < previous || block.hi > scan.to) fail("a block out of order", text);
+    if (block.kind == CertifiedBlock::Kind::Pole && block.order < 1) fail("a pole of order below 1", text);
+    if (block.kind == CertifiedBlock::Kind::Unresolved && block.reason.empty()) fail("no reason", text);
     previous = block.hi;
   }
   if (scan.critical) {
     const CertifiedBlock& root = scan.blocks[*scan.critical];
-    if (root.kind != CertifiedBlock::Kind::Root) fail("a critical parameter that is no root", typed);
-    const auto written = certify::valueWithError(root.lo, root.hi);
+    if (root.kind != CertifiedBlock::Kind::Root) fail("a critical parameter that is no root", text);
+    const ValueWithError written = valueWithError(root.lo, root.hi);
     const double value = std::strtod(written.value.c_str(), nullptr),
                  error = std::strtod(written.error.c_str(), nullptr);
-    if (!(value - 2 * error <= root.lo && root.hi <= value + 2 * error)) fail("a value far from its root", typed);
+    if (!(value - 2 * error <= root.lo && root.hi <= value + 2 * error)) fail("a value far from its root", text);
   }
+}
+
+void checkBuilt(const BuildResult& built, std::string_view text, std::size_t longestEntry) {
+  if ((built.function == nullptr) == !built.problem)
+    fail("a build with both a function and a problem, or neither", text);
+  if (built.problem && built.problem->position > static_cast<int>(longestEntry) + 1)
+    fail("a build problem past the end of its text", text);
+  if (!built.function) return;
+  ScanLimits limits;
+  limits.work = 20'000;
+  checkListing(certifiedScan(*built.function, -2, 3, limits), text);
+}
+
+std::vector<std::string> linesOf(std::string_view text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start <= text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    lines.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // The program holds a function of at most 255 characters.
-  if (size > 255) return 0;
-  const std::string typed(reinterpret_cast<const char*>(data), size);
-  const std::string translated = function::translatedForm(typed);
-  const certify::BuildResult built = certify::buildFunction(translated);
-  if (built.problem) {
-    if (built.problem->message.empty() || built.problem->position < 0 ||
-        static_cast<std::size_t>(built.problem->position) > translated.size() + 1)
-      fail("a problem at position " + std::to_string(built.problem->position), typed);
+  if (size == 0) return 0;
+  const bool matrix = data[0] & 1;
+  const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  if (!matrix) {
+    if (text.size() > MaxText) return 0;
+    checkParse(text);
+    checkBuilt(buildFunction(text), text, text.size());
     return 0;
   }
-  certify::ScanLimits limits;
-  limits.work = 20'000;
-  checkListing(certify::certifiedScan(*built.function, -2, 3, limits), typed);
+  const std::vector<std::string> entries = linesOf(text);
+  const auto n = static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(entries.size()))));
+  if (n > MaxMatrixSize) return 0;
+  std::vector<std::vector<std::string>> rows(n);
+  std::size_t longest = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].size() > MaxText) return 0;
+    longest = std::max(longest, entries[i].size());
+    rows[i / n].push_back(entries[i]);
+  }
+  checkBuilt(buildDeterminant(rows), text, longest);
   return 0;
 }

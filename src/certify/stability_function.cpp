@@ -87,8 +87,10 @@ class ScaledDeterminant {
     }
     const std::optional<AtomScaling> scaling = leastScaling(weights, n_);
     if (!scaling) return false;
-    if (!atom || scaling->multiplicity == 0) return true;
-    denominator_[*atom] = boundedExponent(scaling->multiplicity);
+    if (!atom) return true;
+    // Multiplicity 0 where the atom's entries lie on no permutation of
+    // entries that are not 0: their scaling still clears them of it.
+    if (scaling->multiplicity > 0) denominator_[*atom] = boundedExponent(scaling->multiplicity);
     for (std::size_t i = 0; i < n_; ++i) {
       for (std::size_t j = 0; j < n_; ++j) {
         const int exponent = boundedExponent(static_cast<long long>(scaling->row[i]) + scaling->column[j]);

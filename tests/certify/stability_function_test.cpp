@@ -248,12 +248,14 @@ TEST(StabilityFunction, ADeterminantsDenominatorIsThatOfItsExpansion) {
       {{{"fna(X)", "fna(X)"}, {"fna(X)", "2"}}, 2},
       {{{"fna(X)", "0", "0"}, {"0", "fna(X)", "0"}, {"0", "0", "X"}}, 2},
       {{{"fna(X)", "1", "1"}, {"fna(X)", "2", "X"}, {"fna(X)", "X", "3"}}, 1},
+      // F1 on no permutation of entries that are not 0: the determinant, X (1 - 2 X), has no denominator.
+      {{{"X", "4", "2"}, {"1", "fna(X)", "2"}, {"0", "2", "X^0-1"}}, 0},
   };
   for (const Case& c : cases) {
     const auto built = buildDeterminant(c.matrix);
     ASSERT_TRUE(built.function) << built.problem->message;
-    ASSERT_EQ(built.function->denominator().size(), 1u) << c.matrix[0][0];
-    EXPECT_EQ(built.function->denominator()[0].multiplicity, c.multiplicity) << c.matrix.size();
+    ASSERT_EQ(built.function->denominator().size(), c.multiplicity > 0 ? 1u : 0u) << c.matrix[1][1];
+    if (c.multiplicity > 0) EXPECT_EQ(built.function->denominator()[0].multiplicity, c.multiplicity) << c.matrix[1][1];
   }
   // det [[F1, 1], [F1, 2]] = F1 at a point of each kind of matrix entry.
   const auto built = buildDeterminant({{"fna(X)", "1"}, {"fna(X)", "2"}});

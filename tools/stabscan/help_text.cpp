@@ -69,10 +69,10 @@ every block decided; with --critical, the critical parameter proved), 1 an outpu
 wrong command line, function, matrix or interval (more than 10000000 samples, a
 step of 0 or one too small to advance x, no sample at all), 3 --certify left a
 block unresolved. A FILE that is not a regular file (a FIFO, a device,
-/dev/stdout) is written straight into, a device only when named as itself; a
-regular one is replaced whole, and a link to one is replaced itself, never
-written through. A --file that is not a
-regular file is refused without waiting on it.
+/dev/stdout) is written straight into: a FIFO only when it has a reader, a
+device only when named by its own path under /dev, through no link. A regular
+one is replaced whole, and a link to one is replaced itself, never written
+through. A --file that is not a regular file is refused without waiting on it.
 
 Environment: STABCRIT_DATA_DIR=DIR is searched for bucl2.bas first. stabscan
 starts no other program, so STABCRIT_PROGRAM_DIR, COMSPEC and PATH play no part.
