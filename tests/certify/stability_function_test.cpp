@@ -172,6 +172,8 @@ TEST(StabilityFunction, TheParserReadsTextsAsTheWorkProgramDoes) {
   const std::vector<std::string> texts{
       "-2^2+X",
       "2^-1*X",
+      "2^-1^2*X",
+      "&HFFFF*X+&H10",
       "2^3^2-X",
       "X-1-2",
       "X/2/3",
@@ -255,7 +257,9 @@ TEST(StabilityFunction, ADeterminantsDenominatorIsThatOfItsExpansion) {
     const auto built = buildDeterminant(c.matrix);
     ASSERT_TRUE(built.function) << built.problem->message;
     ASSERT_EQ(built.function->denominator().size(), c.multiplicity > 0 ? 1u : 0u) << c.matrix[1][1];
-    if (c.multiplicity > 0) EXPECT_EQ(built.function->denominator()[0].multiplicity, c.multiplicity) << c.matrix[1][1];
+    if (c.multiplicity > 0) {
+      EXPECT_EQ(built.function->denominator()[0].multiplicity, c.multiplicity) << c.matrix[1][1];
+    }
   }
   // det [[F1, 1], [F1, 2]] = F1 at a point of each kind of matrix entry.
   const auto built = buildDeterminant({{"fna(X)", "1"}, {"fna(X)", "2"}});
