@@ -26,6 +26,9 @@ struct Jet {
 };
 
 Jet constantJet(const Ball& value);
+// Indeterminate balls, with where the argument lies: outside the domain of a
+// partial operation, or partly.
+Jet undefinedJet(Domain domain);
 Jet variableJet(const Ball& x);
 
 Jet add(const Jet& a, const Jet& b, slong precision);

@@ -21,14 +21,6 @@ class Mag {
   mag_t value_;
 };
 
-Jet indeterminate(Domain domain) {
-  Jet jet;
-  arb_indeterminate(jet.value.get());
-  arb_indeterminate(jet.slope.get());
-  jet.domain = domain;
-  return jet;
-}
-
 // The Euclidean norm of column c (rows `from`..n-1) of the values or of the slopes, rounded up.
 void columnNorm(Mag& norm, const std::vector<Jet>& a, std::size_t n, std::size_t from, std::size_t c, bool slopes) {
   Mag entry;
@@ -218,7 +210,7 @@ std::optional<Jet> preconditioned(const std::vector<Jet>& a, std::size_t n, slon
 Jet determinant(std::vector<Jet> a, std::size_t n, slong precision) {
   Domain domain = Domain::Inside;
   for (const Jet& entry : a) domain = std::max(domain, entry.domain);
-  if (domain != Domain::Inside) return indeterminate(domain);
+  if (domain != Domain::Inside) return undefinedJet(domain);
   std::optional<Jet> other;
   if (n > 2 && wide(a)) other = preconditioned(a, n, precision);
   Jet result = determinantOf(std::move(a), n, precision, 0);
