@@ -3,9 +3,13 @@
 // one fraction of exact polynomials, and a matrix of such texts into its
 // determinant. The input is as stabscan takes it: a function of at most 255
 // characters, or (first byte odd) the entries of a square matrix, one a line,
-// each at most 255 characters, at most 8 x 8. Whatever the text, the reading
+// each at most 255 characters, at most 16 x 16. Whatever the text, the reading
 // ends with a function or a problem, never both or neither, and a problem's
-// position lies within the text (or just past its end).
+// position lies within the text (or just past its end); it stays within the
+// bounds of exact numbers and their exponents. A function read is scanned
+// over [-2, 3] within a small budget, and the listing is sound in form:
+// blocks in order inside the scanned interval, a pole's order at least 1, the
+// critical parameter a root, its one-number form around the root's block.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "certify/certified_scan.h"
+#include "certify/claim_text.h"
 #include "certify/expression_tree.h"
 #include "certify/stability_function.h"
 
@@ -36,11 +42,33 @@ void checkParse(std::string_view text) {
     fail("a parse problem outside the text", text);
 }
 
+void checkListing(const CertifiedScan& scan, std::string_view text) {
+  double previous = scan.from;
+  for (const CertifiedBlock& block : scan.blocks) {
+    if (!(block.lo <= block.hi) || block.lo < previous || block.hi > scan.to) fail("a block out of order", text);
+    if (block.kind == CertifiedBlock::Kind::Pole && block.order < 1) fail("a pole of order below 1", text);
+    if (block.kind == CertifiedBlock::Kind::Unresolved && block.reason.empty()) fail("no reason", text);
+    previous = block.hi;
+  }
+  if (scan.critical) {
+    const CertifiedBlock& root = scan.blocks[*scan.critical];
+    if (root.kind != CertifiedBlock::Kind::Root) fail("a critical parameter that is no root", text);
+    const ValueWithError written = valueWithError(root.lo, root.hi);
+    const double value = std::strtod(written.value.c_str(), nullptr),
+                 error = std::strtod(written.error.c_str(), nullptr);
+    if (!(value - 2 * error <= root.lo && root.hi <= value + 2 * error)) fail("a value far from its root", text);
+  }
+}
+
 void checkBuilt(const BuildResult& built, std::string_view text, std::size_t longestEntry) {
   if ((built.function == nullptr) == !built.problem)
     fail("a build with both a function and a problem, or neither", text);
   if (built.problem && built.problem->position > static_cast<int>(longestEntry) + 1)
     fail("a build problem past the end of its text", text);
+  if (!built.function) return;
+  ScanLimits limits;
+  limits.work = 20'000;
+  checkListing(certifiedScan(*built.function, -2, 3, limits), text);
 }
 
 std::vector<std::string> linesOf(std::string_view text) {

@@ -4,12 +4,35 @@
 #include <stdexcept>
 #include <utility>
 
+#include "certify/jet_determinant.h"
+
 namespace stabcrit::certify {
 namespace {
 
 bool commutative(Operation operation) { return operation == Operation::Add || operation == Operation::Multiply; }
 
+bool partialOperation(Operation operation) {
+  return operation == Operation::Divide || operation == Operation::Log || operation == Operation::Sqrt ||
+         operation == Operation::RealPower;
+}
+
 }  // namespace
+
+int boundedExponent(long long exponent) {
+  if (exponent > MaxExponent || exponent < -MaxExponent) {
+    throw ExactNumberTooLarge("a power here is beyond the exponent " + std::to_string(MaxExponent) +
+                              " the certified scan takes");
+  }
+  return static_cast<int>(exponent);
+}
+
+std::vector<NodeId> AnalyticGraph::operandsOf(NodeId id) const {
+  if (node(id).operation == Operation::Determinant) return operandList(id);
+  std::vector<NodeId> operands;
+  for (NodeId operand : {node(id).left, node(id).right})
+    if (operand >= 0) operands.push_back(operand);
+  return operands;
+}
 
 NodeId AnalyticGraph::intern(GraphNode node) {
   // A constant factor stays on the left, where multiply() looks for it.
@@ -19,12 +42,31 @@ NodeId AnalyticGraph::intern(GraphNode node) {
   key += static_cast<char>(node.operation);
   key += std::to_string(node.left) + "," + std::to_string(node.right) + "," + std::to_string(node.exponent);
   if (node.operation == Operation::Constant) key += "," + constants_[static_cast<std::size_t>(node.constant)].text();
+  if (node.operation == Operation::Determinant) {
+    for (NodeId entry : lists_[static_cast<std::size_t>(node.operands)]) key += "," + std::to_string(entry);
+  }
   if (auto found = index_.find(key); found != index_.end()) {
     if (node.operation == Operation::Constant) constants_.pop_back();
+    if (node.operation == Operation::Determinant) lists_.pop_back();
     return found->second;
   }
-  node.dependsOnX = node.operation == Operation::X || (node.left >= 0 && this->node(node.left).dependsOnX) ||
-                    (node.right >= 0 && this->node(node.right).dependsOnX);
+  if (node.operation == Operation::Constant) {
+    constantBits_ += constants_.back().bits();
+    if (constantBits_ > MaxConstantBits) {
+      throw ExactNumberTooLarge("the function's exact constants grow beyond the " + std::to_string(MaxConstantBits) +
+                                " bits the certified scan keeps");
+    }
+  }
+  node.partial = partialOperation(node.operation);
+  node.dependsOnX = node.operation == Operation::X;
+  const std::vector<NodeId> operands = node.operation == Operation::Determinant
+                                           ? lists_[static_cast<std::size_t>(node.operands)]
+                                           : std::vector<NodeId>{node.left, node.right};
+  for (NodeId operand : operands) {
+    if (operand < 0) continue;
+    node.dependsOnX = node.dependsOnX || this->node(operand).dependsOnX;
+    node.partial = node.partial || this->node(operand).partial;
+  }
   const NodeId id = static_cast<NodeId>(nodes_.size());
   nodes_.push_back(node);
   index_.emplace(std::move(key), id);
@@ -67,7 +109,7 @@ NodeId AnalyticGraph::multiply(NodeId a, NodeId b) {
     if (isConstant(a, 0)) return a;
     if (isConstant(a, 1)) return b;
     if (isConstant(a, -1)) return negate(b);
-    const GraphNode& inner = node(b);
+    const GraphNode inner = node(b);  // a copy: constant() below may move the nodes
     if (inner.operation == Operation::Multiply && isConstant(inner.left)) {
       return multiply(constant(constantValue(a) * constantValue(inner.left)), inner.right);
     }
@@ -93,7 +135,9 @@ NodeId AnalyticGraph::power(NodeId a, int exponent) {
   if (exponent == 0) return constant(Rational(1));
   if (exponent == 1) return a;
   if (isConstant(a)) return constant(constantValue(a).power(exponent));
-  if (node(a).operation == Operation::Power) return power(node(a).left, node(a).exponent * exponent);
+  if (node(a).operation == Operation::Power) {
+    return power(node(a).left, boundedExponent(static_cast<long long>(node(a).exponent) * exponent));
+  }
   GraphNode n{Operation::Power, a};
   n.exponent = exponent;
   return intern(n);
@@ -103,7 +147,18 @@ NodeId AnalyticGraph::realPower(NodeId base, NodeId exponent) {
   return intern(GraphNode{Operation::RealPower, base, exponent});
 }
 
-NodeId AnalyticGraph::apply(Operation operation, NodeId a) { return intern(GraphNode{operation, a}); }
+NodeId AnalyticGraph::apply(Operation operation, NodeId a) {
+  if (operation == Operation::Defined && !node(a).partial) return constant(Rational(1));
+  return intern(GraphNode{operation, a});
+}
+
+NodeId AnalyticGraph::determinant(const std::vector<NodeId>& entries, int n) {
+  lists_.push_back(entries);
+  GraphNode node{Operation::Determinant};
+  node.exponent = n;
+  node.operands = static_cast<int>(lists_.size()) - 1;
+  return intern(node);
+}
 
 std::vector<NodeId> AnalyticGraph::cone(const std::vector<NodeId>& targets) const {
   std::vector<bool> needed(nodes_.size(), false);
@@ -113,8 +168,7 @@ std::vector<NodeId> AnalyticGraph::cone(const std::vector<NodeId>& targets) cons
     stack.pop_back();
     if (id < 0 || needed[static_cast<std::size_t>(id)]) continue;
     needed[static_cast<std::size_t>(id)] = true;
-    stack.push_back(node(id).left);
-    stack.push_back(node(id).right);
+    for (NodeId operand : operandsOf(id)) stack.push_back(operand);
   }
   // Operands are interned before the nodes that use them: ascending ids are an order of evaluation.
   std::vector<NodeId> order;
@@ -130,12 +184,16 @@ void GraphEvaluator::evaluate(const Ball& x, const std::vector<NodeId>& order) {
   for (NodeId id : order) {
     const auto at = static_cast<std::size_t>(id);
     const GraphNode& node = graph_.node(id);
+    // A node computed once still counts, so that a function of no x at all
+    // (EXP(1E300), never finite) runs out of work as any other.
+    ++work_;
     if (!node.dependsOnX) {
       if (fixed_[at]) continue;
       fixed_[at] = true;
     }
     jets_[at] = compute(id, x);
-    ++work_;
+    const auto n = static_cast<std::uint64_t>(node.exponent);
+    if (node.operation == Operation::Determinant) work_ += n * n * n - 1;
   }
 }
 
@@ -163,6 +221,12 @@ Jet GraphEvaluator::compute(NodeId id, const Ball& x) const {
     case Operation::Atan: return arcTangent(*a, p);
     case Operation::Abs: return absolute(*a, p);
     case Operation::RealPower: return realPower(*a, *b, p);
+    case Operation::Defined: return defined(*a);
+    case Operation::Determinant: {
+      std::vector<Jet> entries;
+      for (NodeId entry : graph_.operandList(id)) entries.push_back(jets_[static_cast<std::size_t>(entry)]);
+      return determinant(std::move(entries), static_cast<std::size_t>(node.exponent), p);
+    }
   }
   throw std::logic_error("GraphEvaluator: unknown operation");
 }

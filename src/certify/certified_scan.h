@@ -7,8 +7,10 @@
 //               the given order (the sign changes across it when the order is
 //               odd), and has no root in [lo, hi];
 //   unresolved  not decided within the limits: a multiple root, roots closer
-//               than the precision tells apart, a pole that may cancel, a point
-//               where the function cannot be evaluated; it may hold roots.
+//               than the precision tells apart, a pole that may cancel, two
+//               denominators that vanish together where that is not known to
+//               be one point, a point where the function cannot be evaluated;
+//               it may hold roots.
 //
 // How: [from, to] is bisected. On each piece X the numerator N and the
 // denominator factors a_i of the fraction form are enclosed in ball arithmetic
@@ -16,8 +18,13 @@
 // A piece where N and every a_i exclude 0 has no root. Where the a_i exclude 0
 // and N' excludes 0, N is monotone: opposite signs at the ends prove exactly
 // one simple root, which interval Newton steps narrow; equal signs prove none.
-// Where one a_i is monotone with opposite signs at the ends, its zero is
-// narrowed the same way and, if N excludes 0 there, it is a pole of order m_i.
+// Where some a_i are monotone with opposite signs at the ends, each zero is
+// narrowed the same way. One zero alone, or several that are one point by
+// construction (exact_points.h), where N excludes 0 is a pole of order the sum
+// of their m_i; where N vanishes exactly at that point (by construction) and
+// N' excludes 0, a pole of one order less, and no pole at all when that is 0.
+// A cut of the bisection that falls on a zero is moved off it by one double
+// on each side, so that the zero lies in a piece of its own.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,14 +40,16 @@ struct CertifiedBlock {
   Kind kind = Kind::Root;
   double lo = 0;
   double hi = 0;
-  int order = 0;            // of a pole
+  long order = 0;           // of a pole
   bool signChange = false;  // always for a root; for a pole of odd order
   std::string reason;       // why a block is unresolved
 };
 
 struct ScanLimits {
-  slong precision = 128;            // bits of the balls' midpoints
-  std::uint64_t work = 10'000'000;  // node evaluations before the scan gives up on the rest
+  static constexpr std::uint64_t DefaultWork = 10'000'000;
+  slong precision = 128;             // bits of the balls' midpoints
+  std::uint64_t work = DefaultWork;  // node evaluations before the scan gives up on the rest
+  bool untilCritical = false;        // stop once the critical parameter is proved, or cannot be
 };
 
 struct CertifiedScan {
@@ -53,7 +62,11 @@ struct CertifiedScan {
   // root-free: the critical parameter. Otherwise the reason there is none.
   std::optional<std::size_t> critical;
   std::string criticalReason;
+  // With ScanLimits::untilCritical: the end of the block that decided the
+  // critical parameter, past which nothing was scanned.
+  std::optional<double> stoppedAt;
   std::uint64_t work = 0;
+  // Every block decided and the whole interval scanned.
   bool decided() const;
 };
 

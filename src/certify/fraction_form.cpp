@@ -28,7 +28,7 @@ Monomial times(const Monomial& a, const Monomial& b) {
     } else if (i == a.size() || b[j].first < a[i].first) {
       result.push_back(b[j++]);
     } else {
-      result.emplace_back(a[i].first, a[i].second + b[j].second);
+      result.emplace_back(a[i].first, boundedExponent(static_cast<long long>(a[i].second) + b[j].second));
       ++i, ++j;
     }
   }
@@ -79,7 +79,18 @@ std::map<NodeId, int> missing(const std::map<NodeId, int>& common, const std::ma
   return rest;
 }
 
+// count += extra, within the bound of exponents.
+void raise(int& count, int extra) { count = boundedExponent(static_cast<long long>(count) + extra); }
+
 }  // namespace
+
+void FractionBuilder::spend(long bits) {
+  work_ += static_cast<std::uint64_t>(bits);
+  if (work_ > MaxExactWork) {
+    throw ExactNumberTooLarge("the function's exact form takes more than the certified scan spends on it (" +
+                              std::to_string(MaxExactWork) + " bits multiplied)");
+  }
+}
 
 Polynomial FractionBuilder::atom(NodeId id) const {
   Polynomial p;
@@ -108,8 +119,12 @@ Polynomial FractionBuilder::product(const Polynomial& a, const Polynomial& b) {
     return a.size() >= b.size() ? product(folded(a), b) : product(a, folded(b));
   }
   Polynomial result;
-  for (const auto& [ma, ca] : a)
-    for (const auto& [mb, cb] : b) addTerm(result, times(ma, mb), ca * cb);
+  for (const auto& [ma, ca] : a) {
+    for (const auto& [mb, cb] : b) {
+      spend(ca.bits() + cb.bits());
+      addTerm(result, times(ma, mb), ca * cb);
+    }
+  }
   return result.size() > MaxTerms ? folded(result) : result;
 }
 
@@ -163,7 +178,7 @@ Fraction FractionBuilder::sum(const Fraction& a, const Fraction& b, bool subtrac
 
 Fraction FractionBuilder::multiply(const Fraction& a, const Fraction& b) {
   Fraction result{product(a.numerator, b.numerator), a.denominator};
-  for (const auto& [factor, multiplicity] : b.denominator) result.denominator[factor] += multiplicity;
+  for (const auto& [factor, multiplicity] : b.denominator) raise(result.denominator[factor], multiplicity);
   return cancel(std::move(result));
 }
 
@@ -173,14 +188,30 @@ Fraction FractionBuilder::divide(const Fraction& a, const Fraction& b, int posit
   if (b.numerator.size() == 1) {
     const auto& [m, c] = *b.numerator.begin();
     result.numerator = scaled(result.numerator, c.reciprocal());
-    for (const auto& [factor, exponent] : m) result.denominator[factor] += exponent;
+    for (const auto& [factor, exponent] : m) raise(result.denominator[factor], exponent);
   } else {
-    result.denominator[node(b.numerator)] += 1;
+    raise(result.denominator[node(b.numerator)], 1);
   }
   return cancel(std::move(result));
 }
 
+// b^0 is 1 wherever b is defined: the denominators of b go with it (a factor
+// of multiplicity 0 is no factor, so 1/(x-3) to the power 0 has no pole), and
+// only the parts of b with a partial operation (LOG, SQR, a division inside an
+// argument, a real power) keep their domain, through a factor that is 1 there.
+Fraction FractionBuilder::definedOne(const Fraction& base) {
+  Polynomial one = constantPolynomial(Rational(1));
+  std::vector<NodeId> parts{node(base.numerator)};
+  for (const auto& [factor, multiplicity] : base.denominator) parts.push_back(factor);
+  for (NodeId part : parts) {
+    const NodeId guard = graph_.apply(Operation::Defined, part);
+    if (!graph_.isConstant(guard)) one = product(one, atom(guard));
+  }
+  return Fraction{std::move(one), {}};
+}
+
 Fraction FractionBuilder::integerPower(const Fraction& base, long exponent, int position) {
+  if (exponent == 0) return definedOne(base);
   const Fraction raised = exponent < 0 ? divide(constant(Rational(1)), base, position) : base;
   const long times = exponent < 0 ? -exponent : exponent;
   Polynomial result = constantPolynomial(Rational(1)), square = raised.numerator;
@@ -190,7 +221,7 @@ Fraction FractionBuilder::integerPower(const Fraction& base, long exponent, int 
   }
   Fraction power{std::move(result), {}};
   for (const auto& [factor, multiplicity] : raised.denominator)
-    power.denominator[factor] = multiplicity * static_cast<int>(times);
+    power.denominator[factor] = boundedExponent(static_cast<long long>(multiplicity) * times);
   return power;
 }
 
@@ -269,15 +300,93 @@ Fraction FractionBuilder::quotient(Fraction a, const ExpressionNode& divisor, in
     const Fraction exponent = fromTree(*divisor.operands[1]);
     const auto e = exponent.denominator.empty() ? constantOf(exponent.numerator) : std::nullopt;
     const auto integer = e ? e->smallInteger(MaxIntegerExponent) : std::nullopt;
-    if (integer && *integer > 0)
-      return quotient(std::move(a), *divisor.operands[0], times * static_cast<int>(*integer), position);
+    if (integer && *integer > 0) {
+      int raised = 0;
+      try {
+        raised = boundedExponent(static_cast<long long>(times) * *integer);
+      } catch (const ExactNumberTooLarge& e) {
+        throw FractionError(divisor.column, e.what());
+      }
+      return quotient(std::move(a), *divisor.operands[0], raised, position);
+    }
   }
   const Fraction b = fromTree(divisor);
-  for (int i = 0; i < times; ++i) a = divide(a, b, position);
-  return a;
+  if (times == 1) return divide(a, b, position);
+  return multiply(a, integerPower(b, -static_cast<long>(times), position));
 }
 
+NodeId FractionBuilder::direct(const ExpressionNode& node) {
+  using Kind = ExpressionNode::Kind;
+  auto operand = [&](std::size_t i) { return direct(*node.operands[i]); };
+  switch (node.kind) {
+    case Kind::Number: return graph_.constant(Rational::decimal(node.digits, node.exponent));
+    case Kind::X: return graph_.x();
+    case Kind::Negate: return graph_.negate(operand(0));
+    case Kind::Add: return graph_.add(operand(0), operand(1));
+    case Kind::Subtract: return graph_.subtract(operand(0), operand(1));
+    case Kind::Multiply: return graph_.multiply(operand(0), operand(1));
+    case Kind::Divide: return graph_.divide(operand(0), operand(1));
+    case Kind::Power: {
+      const NodeId base = operand(0);
+      const Fraction exponent = fromTree(*node.operands[1]);
+      const auto e = exponent.denominator.empty() ? constantOf(exponent.numerator) : std::nullopt;
+      const auto integer = e ? e->smallInteger(MaxIntegerExponent) : std::nullopt;
+      if (!integer) return graph_.realPower(base, operand(1));
+      if (*integer == 0) return graph_.apply(Operation::Defined, base);
+      const NodeId raised = graph_.power(base, static_cast<int>(*integer < 0 ? -*integer : *integer));
+      return *integer > 0 ? raised : graph_.divide(graph_.constant(Rational(1)), raised);
+    }
+    case Kind::Call: return writtenCall(node.function, operand(0));
+  }
+  throw std::logic_error("FractionBuilder: unknown node");
+}
+
+// The special functions as products and quotients of the atoms, which lose no
+// digits where x is large: F1(u) = sinc u / buckling u and F2(u) = buckling u /
+// (sinc(u/2) buckling(u/2)), where the forms of call() (written in cos and
+// buckling, so that poles cancel between F1 and H1) subtract terms of size
+// 1/u to leave one of size 1/u^2.
+NodeId FractionBuilder::writtenCall(Function function, NodeId u) {
+  auto of = [&](Operation operation, NodeId v) { return graph_.apply(operation, v); };
+  auto over = [&](NodeId a, NodeId b) { return graph_.divide(a, b); };
+  const NodeId half = graph_.multiply(graph_.constant(Rational(1, 2)), u);
+  auto f1 = [&](NodeId v) { return over(of(Operation::Sinc, v), of(Operation::Buckling, v)); };
+  auto h1 = [&](NodeId v) { return over(of(Operation::Cos, v), of(Operation::Buckling, v)); };
+  switch (function) {
+    case Function::F1:
+    case Function::F3: return f1(u);
+    case Function::F4: return f1(half);
+    case Function::H1: return h1(u);
+    case Function::H2: return h1(half);
+    case Function::F2:
+      return over(of(Operation::Buckling, u),
+                  graph_.multiply(of(Operation::Sinc, half), of(Operation::Buckling, half)));
+    case Function::U1: return over(graph_.multiply(u, of(Operation::Sin, u)), of(Operation::Cos, u));
+    case Function::U2: return over(graph_.constant(Rational(1)), of(Operation::Sinc, u));
+    case Function::U3: return over(u, of(Operation::Cos, u));
+    case Function::Tan: return over(of(Operation::Sin, u), of(Operation::Cos, u));
+    case Function::Sin: return of(Operation::Sin, u);
+    case Function::Cos: return of(Operation::Cos, u);
+    case Function::Atn: return of(Operation::Atan, u);
+    case Function::Exp: return of(Operation::Exp, u);
+    case Function::Log: return of(Operation::Log, u);
+    case Function::Sqr: return of(Operation::Sqrt, u);
+    case Function::Abs: return of(Operation::Abs, u);
+  }
+  throw std::logic_error("FractionBuilder: unknown function");
+}
+
+// A number or an exponent that grows beyond its bound is refused at the
+// innermost node where it does.
 Fraction FractionBuilder::fromTree(const ExpressionNode& node) {
+  try {
+    return fromNode(node);
+  } catch (const ExactNumberTooLarge& e) {
+    throw FractionError(node.column, e.what());
+  }
+}
+
+Fraction FractionBuilder::fromNode(const ExpressionNode& node) {
   auto operand = [&](std::size_t i) { return fromTree(*node.operands[i]); };
   switch (node.kind) {
     case ExpressionNode::Kind::Number: return constant(Rational::decimal(node.digits, node.exponent));

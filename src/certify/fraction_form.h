@@ -14,7 +14,10 @@
 //   - a quotient makes the divisor's atoms (or, for a divisor of several
 //     terms, its value) new denominator factors.
 // A polynomial that grows beyond a few hundred terms is folded into one atom:
-// still exact, only no longer searched for cancelling factors.
+// still exact, only no longer searched for cancelling factors. Exponents and
+// multiplicities are at most MaxExponent, and the coefficients as bounded as
+// every Rational.
+#include <cstdint>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -34,7 +37,8 @@ struct Fraction {
   std::map<NodeId, int> denominator;  // atom -> multiplicity >= 1
 };
 
-// A text that has no value anywhere (a division by a constant 0): where it is.
+// A text that has no value anywhere (a division by a constant 0), or whose
+// exact form grows beyond its bounds (ExactNumberTooLarge): where it is.
 class FractionError : public std::runtime_error {
  public:
   FractionError(int position, const std::string& message) : std::runtime_error(message), position_(position) {}
@@ -46,10 +50,21 @@ class FractionError : public std::runtime_error {
 
 class FractionBuilder {
  public:
+  // The products of coefficients one builder forms, counted by the bits of
+  // their factors: about a second of multiplications. Beyond it the builder
+  // throws ExactNumberTooLarge, so that a text whose numbers each stay
+  // within their bound still cannot take minutes to expand.
+  static constexpr std::uint64_t MaxExactWork = std::uint64_t{1} << 27;
+
   explicit FractionBuilder(AnalyticGraph& graph) : graph_(graph) {}
 
   // Throws FractionError.
   Fraction fromTree(const ExpressionNode& node);
+  // The node of the text's value as written: its operations one by one, each
+  // special function in its regular form. Where no denominator vanishes it
+  // is the fraction's value without the cancellation of a numerator that has
+  // every denominator multiplied in. Throws ExactNumberTooLarge.
+  NodeId direct(const ExpressionNode& node);
 
   Fraction constant(const Rational& value) const;
   Fraction add(const Fraction& a, const Fraction& b) { return sum(a, b, false); }
@@ -66,7 +81,10 @@ class FractionBuilder {
   Fraction quotient(Fraction a, const ExpressionNode& divisor, int times, int position);
   Fraction power(const Fraction& base, const ExpressionNode& exponent, int position);
   Fraction integerPower(const Fraction& base, long exponent, int position);
+  Fraction definedOne(const Fraction& base);
+  Fraction fromNode(const ExpressionNode& node);
   Fraction call(Function function, const Fraction& argument);
+  NodeId writtenCall(Function function, NodeId argument);
   Fraction sum(const Fraction& a, const Fraction& b, bool subtracting);
   Fraction cancel(Fraction a) const;
 
@@ -76,7 +94,10 @@ class FractionBuilder {
   // The value as one polynomial: the numerator, or one atom for a quotient.
   Polynomial value(const Fraction& a);
 
+  void spend(long bits);
+
   AnalyticGraph& graph_;
+  std::uint64_t work_ = 0;
 };
 
 }  // namespace stabcrit::certify

@@ -10,14 +10,6 @@ namespace {
 
 Domain worst(Domain a, Domain b) { return std::max(a, b); }
 
-Jet undefined(Domain domain) {
-  Jet jet;
-  arb_indeterminate(jet.value.get());
-  arb_indeterminate(jet.slope.get());
-  jet.domain = domain;
-  return jet;
-}
-
 // Where the argument must be positive: wholly, partly or not at all.
 Domain positiveDomain(const Ball& value) {
   if (value.positive()) return Domain::Inside;
@@ -109,6 +101,14 @@ void bucklingValue(Ball& result, const Ball& u, slong precision) {
   arb_mul_ui(result.get(), result.get(), 3, precision);
 }
 
+Jet undefinedJet(Domain domain) {
+  Jet jet;
+  arb_indeterminate(jet.value.get());
+  arb_indeterminate(jet.slope.get());
+  jet.domain = domain;
+  return jet;
+}
+
 Jet constantJet(const Ball& value) {
   Jet jet;
   jet.value = value;
@@ -153,7 +153,7 @@ Jet divide(const Jet& a, const Jet& b, slong precision) {
   Domain domain = worst(a.domain, b.domain);
   if (!b.value.excludesZero()) {
     const bool zeroEverywhere = arb_is_zero(b.value.get()) != 0;
-    return undefined(worst(domain, zeroEverywhere ? Domain::Outside : Domain::Partly));
+    return undefinedJet(worst(domain, zeroEverywhere ? Domain::Outside : Domain::Partly));
   }
   Jet r;
   r.domain = domain;
@@ -236,7 +236,7 @@ Jet exponential(const Jet& a, slong precision) {
 
 Jet logarithm(const Jet& a, slong precision) {
   const Domain domain = worst(a.domain, positiveDomain(a.value));
-  if (domain != Domain::Inside) return undefined(domain);
+  if (domain != Domain::Inside) return undefinedJet(domain);
   Jet r;
   arb_log(r.value.get(), a.value.get(), precision);
   arb_div(r.slope.get(), a.slope.get(), a.value.get(), precision);
@@ -245,7 +245,7 @@ Jet logarithm(const Jet& a, slong precision) {
 
 Jet squareRoot(const Jet& a, slong precision) {
   const Domain domain = worst(a.domain, positiveDomain(a.value));
-  if (domain != Domain::Inside) return undefined(domain);
+  if (domain != Domain::Inside) return undefinedJet(domain);
   Jet r;
   arb_sqrt(r.value.get(), a.value.get(), precision);
   arb_div(r.slope.get(), a.slope.get(), r.value.get(), precision);
@@ -287,7 +287,7 @@ Jet absolute(const Jet& a, slong precision) {
 // base^exponent = exp(exponent log base), slope base^exponent (exponent' log base + exponent base'/base).
 Jet realPower(const Jet& base, const Jet& exponent, slong precision) {
   const Domain domain = worst(worst(base.domain, exponent.domain), positiveDomain(base.value));
-  if (domain != Domain::Inside) return undefined(domain);
+  if (domain != Domain::Inside) return undefinedJet(domain);
   Jet r;
   Ball log, term;
   arb_log(log.get(), base.value.get(), precision);
@@ -299,6 +299,11 @@ Jet realPower(const Jet& base, const Jet& exponent, slong precision) {
   arb_add(r.slope.get(), r.slope.get(), term.get(), precision);
   arb_mul(r.slope.get(), r.slope.get(), r.value.get(), precision);
   return r;
+}
+
+Jet defined(const Jet& a) {
+  if (a.domain != Domain::Inside) return undefinedJet(a.domain);
+  return constantJet(Ball(1.0));
 }
 
 }  // namespace stabcrit::certify

@@ -26,6 +26,9 @@ struct Jet {
 };
 
 Jet constantJet(const Ball& value);
+// Indeterminate balls, with where the argument lies: outside the domain of a
+// partial operation, or partly.
+Jet undefinedJet(Domain domain);
 Jet variableJet(const Ball& x);
 
 Jet add(const Jet& a, const Jet& b, slong precision);
@@ -44,6 +47,8 @@ Jet squareRoot(const Jet& a, slong precision);  // partial: a > 0 (the slope is 
 Jet arcTangent(const Jet& a, slong precision);
 Jet absolute(const Jet& a, slong precision);
 Jet realPower(const Jet& base, const Jet& exponent, slong precision);  // partial: base > 0
+// 1 where a is defined (slope 0), indeterminate where it is not.
+Jet defined(const Jet& a);
 
 // buckling(u) alone, and the series sum 0F1(; p/2; -u^2/4) it and its
 // derivative come from near u = 0, with a bound on the rest of the series.

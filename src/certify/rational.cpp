@@ -2,10 +2,31 @@
 
 #include <flint/fmpz.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 namespace stabcrit::certify {
+
+namespace {
+
+[[noreturn]] void tooLarge() {
+  throw ExactNumberTooLarge("a number here grows beyond the " + std::to_string(Rational::MaxBits) +
+                            " bits the certified scan keeps exactly");
+}
+
+}  // namespace
+
+const Rational& Rational::bounded() const {
+  if (bits() > MaxBits) tooLarge();
+  return *this;
+}
+
+long Rational::bits() const {
+  return static_cast<long>(std::max(fmpz_bits(fmpq_numref(value_)), fmpz_bits(fmpq_denref(value_))));
+}
+
+bool Rational::isInteger() const { return fmpz_is_one(fmpq_denref(value_)) != 0; }
 
 Rational Rational::decimal(std::string_view digits, long exponent) {
   Rational result;
@@ -24,24 +45,28 @@ Rational Rational::decimal(std::string_view digits, long exponent) {
   }
   fmpz_clear(number);
   fmpz_clear(scale);
+  result.bounded();
   return result;
 }
 
 Rational Rational::operator+(const Rational& other) const {
   Rational result;
   fmpq_add(result.value_, value_, other.value_);
+  result.bounded();
   return result;
 }
 
 Rational Rational::operator-(const Rational& other) const {
   Rational result;
   fmpq_sub(result.value_, value_, other.value_);
+  result.bounded();
   return result;
 }
 
 Rational Rational::operator*(const Rational& other) const {
   Rational result;
   fmpq_mul(result.value_, value_, other.value_);
+  result.bounded();
   return result;
 }
 
@@ -57,9 +82,17 @@ Rational Rational::reciprocal() const {
   return result;
 }
 
+// The size of b^e is checked before it is computed: at least e (bits(b) - 1)
+// bits, so a base of two bits or more with e (bits - 1) beyond the bound is
+// refused at once, and any other result has at most twice the bound.
 Rational Rational::power(long exponent) const {
+  const unsigned long times =
+      exponent < 0 ? 0UL - static_cast<unsigned long>(exponent) : static_cast<unsigned long>(exponent);
+  const long size = bits();
+  if (size > 1 && times > static_cast<unsigned long>(MaxBits / (size - 1))) tooLarge();
   Rational result;
   fmpq_pow_si(result.value_, value_, exponent);
+  result.bounded();
   return result;
 }
 
@@ -68,6 +101,28 @@ std::optional<long> Rational::smallInteger(long limit) const {
   const long integer = fmpz_get_si(fmpq_numref(value_));
   if (integer > limit || integer < -limit) return std::nullopt;
   return integer;
+}
+
+Rational Rational::ofDouble(double value) {
+  Rational result;
+  arf_t exact;
+  arf_init(exact);
+  arf_set_d(exact, value);
+  arf_get_fmpq(result.value_, exact);
+  arf_clear(exact);
+  return result;
+}
+
+Rational Rational::floor() const {
+  Rational result;
+  fmpz_fdiv_q(fmpq_numref(result.value_), fmpq_numref(value_), fmpq_denref(value_));
+  return result;
+}
+
+Rational Rational::ceiling() const {
+  Rational result;
+  fmpz_cdiv_q(fmpq_numref(result.value_), fmpq_numref(value_), fmpq_denref(value_));
+  return result;
 }
 
 Ball Rational::ball(slong precision) const {

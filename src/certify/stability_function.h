@@ -38,19 +38,29 @@ struct DenominatorFactor {
   int multiplicity = 1;
 };
 
+// Besides the fraction, the function as written (`written`, -1 when it is
+// the numerator itself): its operations one by one, each special function in
+// its regular form, a determinant over its entries' values. Where it is
+// defined and no a_i vanishes it equals f, and its enclosures are far
+// tighter than the numerator's when the a_i are small (the numerator of
+// example 1 is f times a denominator like x^-6 at large x, a sum of terms
+// that cancel).
 class StabilityFunction {
  public:
-  StabilityFunction(std::unique_ptr<AnalyticGraph> graph, NodeId numerator, std::vector<DenominatorFactor> denominator)
-      : graph_(std::move(graph)), numerator_(numerator), denominator_(std::move(denominator)) {}
+  StabilityFunction(std::unique_ptr<AnalyticGraph> graph, NodeId numerator, std::vector<DenominatorFactor> denominator,
+                    NodeId written = -1)
+      : graph_(std::move(graph)), numerator_(numerator), denominator_(std::move(denominator)), written_(written) {}
 
   const AnalyticGraph& graph() const { return *graph_; }
   NodeId numerator() const { return numerator_; }
   const std::vector<DenominatorFactor>& denominator() const { return denominator_; }
+  NodeId written() const { return written_; }
 
  private:
   std::unique_ptr<AnalyticGraph> graph_;
   NodeId numerator_;
   std::vector<DenominatorFactor> denominator_;
+  NodeId written_;
 };
 
 struct BuildProblem {
@@ -69,9 +79,9 @@ struct BuildResult {
 BuildResult buildFunction(std::string_view text);
 
 // The largest matrix a determinant is taken of.
-inline constexpr std::size_t MaxMatrixSize = 8;
+inline constexpr std::size_t MaxMatrixSize = 16;
 
-// entries: a square matrix of texts as above, 1 x 1 to 8 x 8, by rows.
+// entries: a square matrix of texts as above, 1 x 1 to 16 x 16, by rows.
 BuildResult buildDeterminant(const std::vector<std::vector<std::string>>& entries);
 
 }  // namespace stabcrit::certify

@@ -218,6 +218,44 @@ TEST(CertifiedScan, WhereTheFunctionCannotBeEvaluatedTheStretchIsUnresolved) {
   EXPECT_FALSE(s.critical.has_value());
 }
 
+// Elimination where a column holds 0 in every row: the last pivot at a root,
+// a diagonal matrix at a root of one entry, a zero row.
+TEST(CertifiedScan, DeterminantsAreDecidedAtTheRootsOfSparseMatrices) {
+  const auto diagonal = buildDeterminant({{"X-1", "0", "0"}, {"0", "X-2", "0"}, {"0", "0", "X-3"}});
+  ASSERT_TRUE(diagonal.function);
+  const CertifiedScan s = certifiedScan(*diagonal.function, 0, 4);
+  ASSERT_EQ(s.blocks.size(), 3u) << listing(s);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(s.blocks[i].kind, Kind::Root) << listing(s);
+    EXPECT_TRUE(holds(s.blocks[i], static_cast<long double>(i + 1))) << listing(s);
+  }
+  const auto zeroRow = buildDeterminant({{"X", "1"}, {"0", "0"}});
+  ASSERT_TRUE(zeroRow.function);
+  const CertifiedScan zero = certifiedScan(*zeroRow.function, 0, 4);
+  ASSERT_EQ(zero.blocks.size(), 1u) << listing(zero);
+  EXPECT_EQ(zero.blocks[0].reason, "the function is 0 for every x");
+}
+
+TEST(CertifiedScan, UntilTheCriticalParameterTheScanStopsAtTheBlockThatDecidesIt) {
+  stabcrit::certify::ScanLimits limits;
+  limits.untilCritical = true;
+  const auto example = buildFunction(translatedExample(3));
+  const CertifiedScan s = certifiedScan(*example.function, 0, 628, limits);
+  ASSERT_EQ(s.blocks.size(), 1u) << listing(s);
+  ASSERT_TRUE(s.critical.has_value());
+  EXPECT_TRUE(holds(s.blocks[0], 1.153366926454235138405276L));
+  ASSERT_TRUE(s.stoppedAt.has_value());
+  EXPECT_EQ(*s.stoppedAt, s.blocks[0].hi);
+  EXPECT_FALSE(s.decided());
+  // An unresolved block first decides it too: not proved.
+  const auto doubleRoot = buildFunction("(X-2)^2*(X-5)");
+  const CertifiedScan open = certifiedScan(*doubleRoot.function, 0, 10, limits);
+  ASSERT_EQ(open.blocks.size(), 1u) << listing(open);
+  EXPECT_EQ(open.blocks[0].kind, Kind::Unresolved);
+  EXPECT_FALSE(open.critical.has_value());
+  EXPECT_TRUE(open.stoppedAt.has_value());
+}
+
 TEST(CertifiedScan, AFunctionWithInfinitelyManyRootsStopsWithinItsWork) {
   const auto built = buildFunction("SIN(1/X)");
   stabcrit::certify::ScanLimits limits;

@@ -224,6 +224,10 @@ TEST(StabilityFunction, TextsWithoutACertifiedValueAreRefusedWithTheirPosition) 
       {"SIN X", 5, "SIN needs its argument in parentheses"},
       {"1E400*X", 1, "beyond the range of double precision"},
       {"", 1, "ends too early"},
+      // Exact numbers and exponents within their bounds, refused at the operation that leaves them.
+      {"8^88^88^88^88^88", 8, "grows beyond the 32768 bits"},
+      {"(((X^1000)^1000)^1000)^1000-1", 17, "beyond the exponent 1048576"},
+      {"1/(X-2)^1000^1000^1000^5", 13, "beyond the exponent 1048576"},
   };
   for (const Case& c : cases) {
     const auto built = buildFunction(c.text);
@@ -233,12 +237,52 @@ TEST(StabilityFunction, TextsWithoutACertifiedValueAreRefusedWithTheirPosition) 
   }
 }
 
+// The denominator of a determinant is the least common denominator of its
+// expansion's terms, found without expanding it: an atom in one column counts
+// once, not once for every row; the value is the determinant's.
+TEST(StabilityFunction, ADeterminantsDenominatorIsThatOfItsExpansion) {
+  struct Case {
+    std::vector<std::vector<std::string>> matrix;
+    int multiplicity;  // of buckling(x), the denominator of F1(x)
+  };
+  const std::vector<Case> cases{
+      {{{"fna(X)", "1"}, {"fna(X)", "2"}}, 1},
+      {{{"fna(X)", "fna(X)"}, {"fna(X)", "2"}}, 2},
+      {{{"fna(X)", "0", "0"}, {"0", "fna(X)", "0"}, {"0", "0", "X"}}, 2},
+      {{{"fna(X)", "1", "1"}, {"fna(X)", "2", "X"}, {"fna(X)", "X", "3"}}, 1},
+      // F1 on no permutation of entries that are not 0: the determinant, X (1 - 2 X), has no denominator.
+      {{{"X", "4", "2"}, {"1", "fna(X)", "2"}, {"0", "2", "X^0-1"}}, 0},
+  };
+  for (const Case& c : cases) {
+    const auto built = buildDeterminant(c.matrix);
+    ASSERT_TRUE(built.function) << built.problem->message;
+    ASSERT_EQ(built.function->denominator().size(), c.multiplicity > 0 ? 1u : 0u) << c.matrix[1][1];
+    if (c.multiplicity > 0) {
+      EXPECT_EQ(built.function->denominator()[0].multiplicity, c.multiplicity) << c.matrix[1][1];
+    }
+  }
+  // det [[F1, 1], [F1, 2]] = F1 at a point of each kind of matrix entry.
+  const auto built = buildDeterminant({{"fna(X)", "1"}, {"fna(X)", "2"}});
+  const auto f1 = buildFunction("fna(X)");
+  for (const char* x : {"0.37", "2.7", "5.1"}) {
+    EXPECT_TRUE(overlap(valueAt(*built.function, decimal(x)), valueAt(*f1.function, decimal(x)))) << x;
+  }
+}
+
 TEST(StabilityFunction, AWrongMatrixEntryIsReportedWithItsRowColumnAndPosition) {
   const auto built = buildDeterminant({{"fnb(X)", "fnd(X)/6"}, {"fnd(X)/6", "fnz(X)/18+Y"}});
   ASSERT_TRUE(built.problem.has_value());
   EXPECT_EQ(built.problem->row, 2);
   EXPECT_EQ(built.problem->column, 2);
   EXPECT_EQ(built.problem->position, 11);
+  // Each entry within the bounds of its numbers, the four together beyond what
+  // one function's exact form may take to build (about a second).
+  const std::string heavy = "(1.2345678901234567890123456789*X+1.23456789012345678901234567)^300";
+  const auto expensive = buildDeterminant({{heavy, heavy}, {heavy, heavy}});
+  ASSERT_TRUE(expensive.problem.has_value());
+  EXPECT_EQ(expensive.problem->row, 2);
+  EXPECT_NE(expensive.problem->message.find("takes more than the certified scan spends"), std::string::npos)
+      << expensive.problem->message;
   const auto notSquare = buildDeterminant({{"X", "1"}, {"1"}});
   ASSERT_TRUE(notSquare.problem.has_value());
   EXPECT_EQ(notSquare.problem->row, 2);

@@ -808,6 +808,7 @@ TEST_F(StabscanTest, AStandardOutputThatCannotBeWrittenFailsTheRunWithAMessage) 
   for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--example", "1"},
                                                     {"--example", "1", "--json"},
                                                     {"--example", "1", "--certify"},
+                                                    {"--example", "1", "--to", "100", "--certify"},
                                                     {"--help"},
                                                     {"--version"}}) {
     const ProgramRun run = stabscan(arguments, "/dev/full");
@@ -911,7 +912,18 @@ TEST_F(StabscanTest, CertifyingExampleThreeListsItsSixRootsThreePolesAndTheCriti
   const auto critical = linesStarting(run, "critical");
   ASSERT_EQ(critical.size(), 1u) << run.out;
   EXPECT_TRUE(blockHolds(critical[0], 1.1533669264542351)) << critical[0];
-  EXPECT_EQ(critical[0].substr(9), roots[0].substr(5));
+  // The critical parameter is the first root, and also one number with its error bound.
+  const std::string ends = roots[0].substr(5);
+  ASSERT_TRUE(critical[0].starts_with("critical " + ends + "  x = ")) << critical[0];
+  std::istringstream value(critical[0].substr(9 + ends.size() + 6));
+  double x = 0, error = 0;
+  std::string plusMinus;
+  value >> x >> plusMinus >> error;
+  EXPECT_EQ(plusMinus, "±");
+  const long double root = 1.153366926454235138405276L;  // data/example_reference.txt of tests/certify
+  EXPECT_TRUE(x - static_cast<long double>(error) <= root && root <= x + static_cast<long double>(error) &&
+              error < 1e-14)
+      << critical[0];
   EXPECT_EQ(run.outLines().front(), "interval 0 6.28");
 }
 
@@ -981,7 +993,7 @@ TEST_F(StabscanTest, AWrongMatrixEntryIsReportedWithItsRowColumnAndPosition) {
   const std::vector<UsageCase> cases{
       {{"--matrix", "F1(x), 1; 2"}, "row 2 of the matrix has 1 entries; a matrix of 2 rows needs 2"},
       {{"--matrix", "F1(x), ; 1, 2"}, "row 1, column 2 of the matrix is empty"},
-      {{"--matrix", "1;2;3;4;5;6;7;8;9"}, "the matrix has 9 rows; it may have at most 8"},
+      {{"--matrix", "1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17"}, "the matrix has 17 rows; it may have at most 16"},
       {{"--matrix-file", "missing.txt"}, "cannot read missing.txt"},
       {{"--matrix-file", "."}, "cannot read .: not a regular file"},
   };
@@ -1028,6 +1040,71 @@ TEST_F(StabscanTest, CertifyRefusesTheSamplingOptionsAndADownwardInterval) {
     EXPECT_EQ(run.status, 2) << c.message;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   }
+}
+
+TEST_F(StabscanTest, CriticalStopsOnceTheCriticalParameterIsProvedAndSucceeds) {
+  const ProgramRun run = stabscan({"--example", "1", "--from", "0", "--to", "628", "--certify", "--critical"});
+  ASSERT_EQ(run.status, 0) << run.err << run.out;
+  const auto lines = run.outLines();
+  ASSERT_EQ(lines.size(), 4u) << run.out;
+  EXPECT_TRUE(lines[1].starts_with("root 2.89749675645")) << run.out;
+  EXPECT_TRUE(lines[2].starts_with("unscanned 2.89749675645") &&
+              lines[2].find(" 628.0000000000001  (--critical: ") != std::string::npos)
+      << lines[2];
+  EXPECT_TRUE(lines[3].starts_with("critical " + lines[1].substr(5) + "  x = 2.89749675645")) << lines[3];
+
+  const ProgramRun json = stabscan({"--example", "1", "--to", "628", "--certify", "--critical", "--json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  Json document;
+  ASSERT_NO_THROW(document = JsonReader(json.out).document()) << json.out;
+  EXPECT_TRUE(std::get<bool>(document["critical_proved"].value));
+  EXPECT_FALSE(std::get<bool>(document["decided"].value));
+  EXPECT_NEAR(document["critical"]["value"].number(), 2.8974967564526, 1e-12);
+  EXPECT_GT(document["critical"]["error"].number(), 0);
+  EXPECT_LT(document["critical"]["error"].number(), 1e-14);
+  EXPECT_EQ(document["unscanned"]["hi"].number(), 628.0000000000001);
+
+  // An unresolved block before any root: the critical parameter cannot be proved.
+  const ProgramRun open = stabscan({"--function", "(x-2)^2*(x-5)", "--to", "10", "--certify", "--critical", "--json"});
+  EXPECT_EQ(open.status, 3) << open.err;
+  ASSERT_NO_THROW(document = JsonReader(open.out).document()) << open.out;
+  EXPECT_FALSE(std::get<bool>(document["critical_proved"].value));
+  EXPECT_FALSE(document["unscanned"].isNull());
+}
+
+TEST_F(StabscanTest, TheWorkOfTheCertifiedScanIsAnOptionAndStepIsSaidToBeUnused) {
+  const ProgramRun little = stabscan({"--example", "1", "--certify", "--work", "1000", "--step", "0.1"});
+  EXPECT_EQ(little.status, 3) << little.err;
+  EXPECT_NE(little.out.find("(the scan ran out of work (1000 node evaluations) before deciding this stretch)"),
+            std::string::npos)
+      << little.out;
+  EXPECT_EQ(little.err, "stabscan: warning: --certify takes no samples, so --step 0.1 is not used\n");
+  const std::vector<UsageCase> cases{
+      {{"--example", "1", "--certify", "--work", "0"}, "--work: '0' is not a number of node evaluations from 1 to"},
+      {{"--example", "1", "--certify", "--work", "1e6"}, "--work: '1e6' is not a number of node evaluations"},
+      {{"--example", "1", "--certify", "--work", "1000000000001"}, "is not a number of node evaluations"},
+      {{"--example", "1", "--work", "1000"}, "--work goes with --certify"},
+      {{"--example", "1", "--critical"}, "--critical goes with --certify"},
+  };
+  for (const UsageCase& c : cases) {
+    const ProgramRun run = stabscan(c.arguments);
+    EXPECT_EQ(run.status, 2) << c.message;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+}
+
+TEST_F(StabscanTest, ANumberTooLargeToKeepExactlyIsRefusedWithItsColumn) {
+  const ProgramRun function = stabscan({"--function", "8^88^88^88^88^88", "--certify"});
+  EXPECT_EQ(function.status, 2);
+  EXPECT_EQ(function.out, "");
+  EXPECT_NE(function.err.find("grows beyond the 32768 bits the certified scan keeps exactly (column 8)\n"
+                              "  8^88^88^88^88^88\n         ^\n"),
+            std::string::npos)
+      << function.err;
+  const ProgramRun matrix = stabscan({"--matrix", "x, 1; 1, 8^88^88^88^88^88", "--certify"});
+  EXPECT_EQ(matrix.status, 2);
+  EXPECT_NE(matrix.err.find("row 2, column 2 of the matrix, character 8 of the entry: "), std::string::npos)
+      << matrix.err;
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 #include "certification.h"
 
-#include <cmath>
-#include <limits>
 #include <string>
 
+#include "certify/claim_text.h"
 #include "code_page/code_page.h"
 #include "function/translate_function.h"
 #include "report.h"
@@ -34,11 +33,10 @@ std::variant<std::unique_ptr<certify::StabilityFunction>, SourceProblem> fromBui
   return placed;
 }
 
-// The ends of a block widened by one unit in the last place, so that the
-// shortest text of each (which may lie half a unit to either side of it) still
-// lies outside the bound.
-std::string lowText(double lo) { return shortestText(std::nextafter(lo, -std::numeric_limits<double>::infinity())); }
-std::string highText(double hi) { return shortestText(std::nextafter(hi, std::numeric_limits<double>::infinity())); }
+using certify::lowerEndText;
+using certify::upperEndText;
+
+constexpr const char* UnscannedReason = "--critical: the scan stops at the block that decides the critical parameter";
 
 std::string kindName(CertifiedBlock::Kind kind) {
   switch (kind) {
@@ -50,7 +48,7 @@ std::string kindName(CertifiedBlock::Kind kind) {
 }
 
 std::string blockLine(const CertifiedBlock& block) {
-  std::string line = kindName(block.kind) + " " + lowText(block.lo) + " " + highText(block.hi);
+  std::string line = kindName(block.kind) + " " + lowerEndText(block.lo) + " " + upperEndText(block.hi);
   if (block.kind == CertifiedBlock::Kind::Pole) {
     line += " order " + std::to_string(block.order) + (block.signChange ? " sign-change" : " no-sign-change");
   }
@@ -59,8 +57,8 @@ std::string blockLine(const CertifiedBlock& block) {
 }
 
 std::string blockObject(const CertifiedBlock& block) {
-  std::string object = "{\"kind\": \"" + kindName(block.kind) + "\", \"lo\": " + lowText(block.lo) +
-                       ", \"hi\": " + highText(block.hi) + ", \"sign_change\": ";
+  std::string object = "{\"kind\": \"" + kindName(block.kind) + "\", \"lo\": " + lowerEndText(block.lo) +
+                       ", \"hi\": " + upperEndText(block.hi) + ", \"sign_change\": ";
   switch (block.kind) {
     case CertifiedBlock::Kind::Root: object += "true"; break;
     case CertifiedBlock::Kind::Pole:
@@ -98,9 +96,15 @@ void writeCertifiedText(std::ostream& out, const CertifiedReport& report) {
   const certify::CertifiedScan& scan = report.scan;
   out << "interval " << shortestText(scan.from) << " " << shortestText(scan.to) << "\n";
   for (const CertifiedBlock& block : scan.blocks) out << blockLine(block) << "\n";
+  if (scan.stoppedAt) {
+    out << "unscanned " << lowerEndText(*scan.stoppedAt) << " " << upperEndText(scan.to) << "  (" << UnscannedReason
+        << ")\n";
+  }
   if (scan.critical) {
     const CertifiedBlock& root = scan.blocks[*scan.critical];
-    out << "critical " << lowText(root.lo) << " " << highText(root.hi) << "\n";
+    const certify::ValueWithError value = certify::valueWithError(root.lo, root.hi);
+    out << "critical " << lowerEndText(root.lo) << " " << upperEndText(root.hi) << "  x = " << value.value << " ± "
+        << value.error << "\n";
   } else {
     out << "critical not proved: " << scan.criticalReason << "\n";
   }
@@ -116,9 +120,18 @@ void writeCertifiedJson(std::ostream& out, const CertifiedReport& report) {
   out << "  \"certified\": [";
   for (std::size_t i = 0; i < scan.blocks.size(); ++i) out << (i ? ",\n    " : "\n    ") << blockObject(scan.blocks[i]);
   out << (scan.blocks.empty() ? "],\n" : "\n  ],\n");
+  if (scan.stoppedAt) {
+    out << "  \"unscanned\": {\"lo\": " << lowerEndText(*scan.stoppedAt) << ", \"hi\": " << upperEndText(scan.to)
+        << ", \"reason\": " << jsonQuoted(UnscannedReason) << "},\n";
+  } else {
+    out << "  \"unscanned\": null,\n";
+  }
+  out << "  \"critical_proved\": " << (scan.critical ? "true" : "false") << ",\n";
   if (scan.critical) {
     const CertifiedBlock& root = scan.blocks[*scan.critical];
-    out << "  \"critical\": {\"lo\": " << lowText(root.lo) << ", \"hi\": " << highText(root.hi) << "},\n";
+    const certify::ValueWithError value = certify::valueWithError(root.lo, root.hi);
+    out << "  \"critical\": {\"lo\": " << lowerEndText(root.lo) << ", \"hi\": " << upperEndText(root.hi)
+        << ", \"value\": " << value.value << ", \"error\": " << value.error << "},\n";
   } else {
     out << "  \"critical\": null,\n";
     out << "  \"critical_reason\": " << jsonQuoted(scan.criticalReason) << ",\n";

@@ -17,7 +17,7 @@ The function:
                     help page; computed by the work program's fnu, as kestrol
                     writes it to data.
   --file NAME.DAT   the first line (CP866, up to the CR or LF) of a function file
-  --matrix TEXT     the determinant of a stability matrix of up to 8 x 8 entries
+  --matrix TEXT     the determinant of a stability matrix of up to 16 x 16 entries
                     in the same notation: rows by ';', entries by ',' outside
                     parentheses, e.g. example 2 as
                     "F2(x), F4(x)/6; F4(x)/6, H2(x)/18+H1(sqr(1/2.5)*x)/54"
@@ -43,19 +43,29 @@ Output:
                       pole LO HI order M sign-change|no-sign-change
                       unresolved LO HI  (why)  not decided, may hold roots
                     every stretch not listed is proved free of roots; then
-                    "critical LO HI", the first root when all before it is
-                    proved, or "critical not proved: why". --step is not used;
-                    --from must lie below --to. E.g. the close pair:
+                    "critical LO HI  x = V ± E", the first root when all
+                    before it is proved, also as one number and its error
+                    bound, or "critical not proved: why". --step is not used
+                    (a warning says so); --from must lie below --to. E.g.
+                    the close pair:
                     stabscan --function "(x-2.001)*(x-2.004)" --from 1 --to 3 --certify
+  --critical        with --certify: stop at the block that decides the
+                    critical parameter; the rest is listed as "unscanned LO
+                    HI", and the status is 0 when the parameter is proved
+  --work N          with --certify: the budget of the scan, N node evaluations
+                    (default 10000000, one to two seconds on a current PC; an
+                    n x n determinant counts n^3); a stretch not decided
+                    within it is unresolved
   --json            the parameters, brackets, verdicts, roots and flags as JSON
                     on stdout instead of the lines above (with --certify: the
-                    blocks as "certified", "critical" and "decided")
+                    blocks as "certified", "unscanned", "critical_proved",
+                    "critical" with its "value" and "error", and "decided")
   --csv FILE        every sample as "index,x,f"
   --png FILE        the results screen as stabcrit draws it, 640 x 480
   --help, --version
 
 Exit status: 0 success (also when there is no sign change; with --certify,
-every block decided), 1 an output (a file or stdout) could not be written, 2 a
+every block decided; with --critical, the critical parameter proved), 1 an output (a file or stdout) could not be written, 2 a
 wrong command line, function, matrix or interval (more than 10000000 samples, a
 step of 0 or one too small to advance x, no sample at all), 3 --certify left a
 block unresolved. A FILE that is not a regular file (a FIFO, a device,

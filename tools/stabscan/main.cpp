@@ -36,10 +36,15 @@ constexpr int ExitUnresolved = 3;  // --certify: a block is left unresolved
 // control characters go out escaped.
 void complain(const std::string& message) { std::cerr << "stabscan: " << scan::shownText(message) << "\n"; }
 
-// What went to standard output reached it: a full disk, /dev/full or a closed
-// descriptor fails the run rather than passing for success.
-bool standardOutputWritten() {
+// Writes to standard output and says whether it reached it: a full disk,
+// /dev/full or a closed descriptor fails the run rather than passing for
+// success. errno is cleared before the writing, not only before the flush: a
+// listing longer than the stream's buffer meets the failure while it is
+// written.
+template <typename Write>
+bool standardOutputWritten(Write write) {
   errno = 0;
+  write();
   std::cout.flush();
   if (std::cout) return true;
   const int number = errno;
@@ -159,12 +164,13 @@ int scanFunction(const scan::ScanOptions& options) {
   if (options.refine) refinement = scan::refine(source, samples, brackets, options.step);
 
   const scan::ScanReport report{options, source.description(), samples, brackets, refinement ? &*refinement : nullptr};
-  if (options.json) {
-    scan::writeJson(std::cout, report);
-  } else {
-    scan::writeText(std::cout, report);
-  }
-  const bool listed = standardOutputWritten();
+  const bool listed = standardOutputWritten([&] {
+    if (options.json) {
+      scan::writeJson(std::cout, report);
+    } else {
+      scan::writeText(std::cout, report);
+    }
+  });
   warnAboutProgramLimits(samples.size(), brackets.size(), options.pngFile.has_value());
   warnAboutDrift(samples, brackets, options.step);
   const bool filesWritten = writeOutputFiles(options, report);
@@ -185,17 +191,26 @@ int certifyFunction(const scan::ScanOptions& options) {
   warnAboutDroppedLetters(source.droppedLetters);
   auto certified = scan::certifiedFunction(source);
   if (const auto* problem = std::get_if<scan::SourceProblem>(&certified)) return sourceError(*problem);
+  if (options.stepGiven)
+    complain("warning: --certify takes no samples, so --step " + options.stepText + " is not used");
   const auto [from, to] = certifiedInterval(options);
+  stabcrit::certify::ScanLimits limits;
+  limits.work = options.work.value_or(limits.work);
+  limits.untilCritical = options.critical;
   const stabcrit::certify::CertifiedScan result = stabcrit::certify::certifiedScan(
-      *std::get<std::unique_ptr<stabcrit::certify::StabilityFunction>>(certified), from, to);
+      *std::get<std::unique_ptr<stabcrit::certify::StabilityFunction>>(certified), from, to, limits);
   const scan::CertifiedReport report{options, source, result};
-  if (options.json) {
-    scan::writeCertifiedJson(std::cout, report);
-  } else {
-    scan::writeCertifiedText(std::cout, report);
-  }
-  if (!standardOutputWritten()) return ExitOutputFailed;
-  return result.decided() ? ExitSuccess : ExitUnresolved;
+  const bool listed = standardOutputWritten([&] {
+    if (options.json) {
+      scan::writeCertifiedJson(std::cout, report);
+    } else {
+      scan::writeCertifiedText(std::cout, report);
+    }
+  });
+  if (!listed) return ExitOutputFailed;
+  // --critical asks only for the critical parameter: proved, or proved absent.
+  const bool answered = result.decided() || (options.critical && result.critical);
+  return answered ? ExitSuccess : ExitUnresolved;
 }
 
 }  // namespace
@@ -204,12 +219,12 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const scan::CommandLine commandLine = scan::parseCommandLine(arguments);
   if (std::holds_alternative<scan::ShowHelp>(commandLine)) {
-    std::cout << scan::helpText();
-    return standardOutputWritten() ? ExitSuccess : ExitOutputFailed;
+    return standardOutputWritten([] { std::cout << scan::helpText(); }) ? ExitSuccess : ExitOutputFailed;
   }
   if (std::holds_alternative<scan::ShowVersion>(commandLine)) {
-    std::cout << stabcrit::about::versionLine("stabscan") << "\n";
-    return standardOutputWritten() ? ExitSuccess : ExitOutputFailed;
+    return standardOutputWritten([] { std::cout << stabcrit::about::versionLine("stabscan") << "\n"; })
+               ? ExitSuccess
+               : ExitOutputFailed;
   }
   if (const auto* error = std::get_if<scan::UsageError>(&commandLine)) return usageError(error->message);
   try {

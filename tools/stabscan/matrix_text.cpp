@@ -56,7 +56,8 @@ bool blankText(std::string_view text) {
 std::variant<MatrixLayout, MatrixTextProblem> checkSquare(MatrixLayout rows) {
   if (rows.empty()) return MatrixTextProblem{"the matrix has no rows"};
   if (rows.size() > MaxMatrixRows)
-    return MatrixTextProblem{"the matrix has " + std::to_string(rows.size()) + " rows; it may have at most 8"};
+    return MatrixTextProblem{"the matrix has " + std::to_string(rows.size()) + " rows; it may have at most " +
+                             std::to_string(MaxMatrixRows)};
   for (std::size_t r = 0; r < rows.size(); ++r) {
     if (rows[r].size() != rows.size()) {
       return MatrixTextProblem{"row " + std::to_string(r + 1) + " of the matrix has " + std::to_string(rows[r].size()) +

@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "certify/stability_function.h"
+
 namespace stabcrit::stabscan {
 
 struct MatrixEntry {
@@ -25,11 +27,12 @@ struct MatrixTextProblem {
   int column = 0;  // 0: not about one position
 };
 
-inline constexpr std::size_t MaxMatrixRows = 8;
+// The certified determinant's bound holds for the sampled one too.
+inline constexpr std::size_t MaxMatrixRows = certify::MaxMatrixSize;
 // A matrix file larger than this is refused unread.
-inline constexpr std::size_t MaxMatrixFileBytes = 64 * 1024;
+inline constexpr std::size_t MaxMatrixFileBytes = 128 * 1024;
 
-// Square, 1 x 1 to 8 x 8, no entry empty.
+// Square, 1 x 1 to 16 x 16, no entry empty.
 std::variant<MatrixLayout, MatrixTextProblem> splitMatrix(std::string_view text);
 // The text of a matrix file: one row a line (CR LF or LF); blank lines are skipped.
 std::variant<MatrixLayout, MatrixTextProblem> splitMatrixLines(std::string_view text);

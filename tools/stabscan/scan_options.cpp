@@ -90,6 +90,20 @@ std::optional<std::string> setMatrixFile(ScanOptions& options, const std::string
   return std::nullopt;
 }
 
+std::optional<std::string> setWork(ScanOptions& options, const std::string& value) {
+  const std::string wrong =
+      "--work: '" + value + "' is not a number of node evaluations from 1 to " + std::to_string(MaxWork);
+  if (value.empty() || value.size() > 13) return wrong;
+  std::uint64_t work = 0;
+  for (char c : value) {
+    if (!isDigit(c)) return wrong;
+    work = work * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (work == 0 || work > MaxWork) return wrong;
+  options.work = work;
+  return std::nullopt;
+}
+
 std::optional<std::string> setOutputFile(std::optional<std::string>& target, std::string_view option,
                                          const std::string& value) {
   if (value.empty()) return std::string(option) + ": the file name is empty";
@@ -106,7 +120,11 @@ const std::vector<OptionRule>& optionRules() {
       {"--matrix-file", true, setMatrixFile},
       {"--from", true, [](ScanOptions& o, const std::string& v) { return setNumber(o.from, o.fromText, "--from", v); }},
       {"--to", true, [](ScanOptions& o, const std::string& v) { return setNumber(o.to, o.toText, "--to", v); }},
-      {"--step", true, [](ScanOptions& o, const std::string& v) { return setNumber(o.step, o.stepText, "--step", v); }},
+      {"--step", true,
+       [](ScanOptions& o, const std::string& v) {
+         o.stepGiven = true;
+         return setNumber(o.step, o.stepText, "--step", v);
+       }},
       {"--refine", false,
        [](ScanOptions& o, const std::string&) {
          o.refine = true;
@@ -117,6 +135,12 @@ const std::vector<OptionRule>& optionRules() {
          o.certify = true;
          return std::optional<std::string>{};
        }},
+      {"--critical", false,
+       [](ScanOptions& o, const std::string&) {
+         o.critical = true;
+         return std::optional<std::string>{};
+       }},
+      {"--work", true, setWork},
       {"--json", false,
        [](ScanOptions& o, const std::string&) {
          o.json = true;
@@ -155,9 +179,15 @@ std::optional<std::string> checkSources(const std::set<std::string_view>& seen) 
   return std::nullopt;
 }
 
-// The certified scan samples nothing: the options about samples do not go with it.
+// The certified scan samples nothing: the options about samples do not go
+// with it, and its own options go with nothing else.
 std::optional<std::string> checkCertify(const ScanOptions& options, const std::set<std::string_view>& seen) {
-  if (!options.certify) return std::nullopt;
+  if (!options.certify) {
+    for (std::string_view name : {"--critical", "--work"}) {
+      if (seen.count(name)) return std::string(name) + " goes with --certify: it is an option of the certified scan";
+    }
+    return std::nullopt;
+  }
   for (std::string_view name : {"--refine", "--csv", "--png"}) {
     if (seen.count(name))
       return "--certify and " + std::string(name) + " exclude each other: " + std::string(name) +

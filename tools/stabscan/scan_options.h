@@ -1,6 +1,7 @@
 #pragma once
 // The command line of stabscan: where the function comes from, the interval
 // and step, and what to produce.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
@@ -25,8 +26,11 @@ struct ScanOptions {
   std::string fromText = "0";
   std::string toText = "6.28";
   std::string stepText = "0.01";
+  bool stepGiven = false;
   bool refine = false;
-  bool certify = false;  // the certified scan instead of the samples
+  bool certify = false;               // the certified scan instead of the samples
+  bool critical = false;              // --certify: stop once the critical parameter is decided
+  std::optional<std::uint64_t> work;  // --certify: the budget of node evaluations
   bool json = false;
   std::optional<std::string> csvFile;
   std::optional<std::string> pngFile;
@@ -49,5 +53,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 // the interval fields are; nullopt for anything else, or a value beyond the
 // single range.
 std::optional<float> parseDecimal(const std::string& text);
+
+// --work takes 1 to this many node evaluations.
+inline constexpr std::uint64_t MaxWork = 1'000'000'000'000;
 
 }  // namespace stabcrit::stabscan
