@@ -129,6 +129,7 @@ class Reader {
     resolveEnds();
     checkLengths();
     chooseParameter(lastLine);
+    checkRatios();
     return std::move(frame_);
   }
 
@@ -299,6 +300,18 @@ class Reader {
       }
     }
     fail(frame_.bars[0].place.line, 0, "no bar is compressed: nothing can buckle (give a bar N > 0)");
+  }
+
+  // nu of every bar within a million times the parameter's, so that a count
+  // stays a count and a search ends.
+  void checkRatios() const {
+    const ExactRational limit = ExactRational::fromDigits("1000000000000", "1");
+    for (const Bar& bar : frame_.bars) {
+      const ExactRational ratio = loadRatio(frame_, bar);
+      if (ratio < -limit || limit < ratio)
+        fail(bar.place.line, 0, "bar " + bar.name + ": its nu would be more than a million times the parameter's (bar " +
+                                    frame_.bars[static_cast<std::size_t>(frame_.parameterBar)].name + ")");
+    }
   }
 
   void setParameter(std::size_t bar) {

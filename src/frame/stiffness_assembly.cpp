@@ -31,36 +31,12 @@ void squareOf(const SparseVector& form, Add add) {
 
 }  // namespace
 
-StiffnessAssembly::StiffnessAssembly(const FrameModel& frame, const Kinematics& kinematics) : frame_(frame) {
-  loadedIndex_.assign(frame.bars.size(), -1);
-  for (std::size_t b = 0; b < frame.bars.size(); ++b) {
-    ratios_.push_back(frame::loadRatio(frame, frame.bars[b]));
-    if (ratios_.back().isZero()) continue;
-    loadedIndex_[b] = static_cast<int>(loadedBars_.size());
-    loadedBars_.push_back(static_cast<int>(b));
-  }
-  std::vector<std::set<int>> neighbours(kinematics.unknowns.size());
-  const std::vector<PairTerm> pairs = pairTerms(kinematics, neighbours);
-  pattern_ = EnvelopePattern(envelopeOrder(neighbours), neighbours);
-  std::map<std::tuple<std::size_t, int, Coupling>, ExactRational> merged;
-  for (const PairTerm& term : pairs) merged[{pattern_.entry(term.a, term.b), term.bar, term.coupling}] += term.weight;
-  for (auto& [key, weight] : merged) {
-    if (weight.isZero()) continue;
-    terms_.push_back(Term{std::get<0>(key), std::get<1>(key), std::get<2>(key), weight});
-  }
-}
-
-std::vector<StiffnessAssembly::PairTerm> StiffnessAssembly::pairTerms(const Kinematics& kinematics,
-                                                                       std::vector<std::set<int>>& neighbours) const {
-  std::vector<PairTerm> pairs;
+std::vector<StiffnessTerm> stiffnessTerms(const FrameModel& frame, const Kinematics& kinematics) {
+  std::vector<StiffnessTerm> terms;
   auto add = [&](int a, int b, int bar, Coupling coupling, const ExactRational& weight) {
-    if (a != b) {
-      neighbours[static_cast<std::size_t>(a)].insert(b);
-      neighbours[static_cast<std::size_t>(b)].insert(a);
-    }
-    pairs.push_back(PairTerm{a, b, bar, coupling, weight});
+    terms.push_back(StiffnessTerm{a, b, bar, coupling, weight});
   };
-  for (std::size_t k = 0; k < frame_.bars.size(); ++k) {
+  for (std::size_t k = 0; k < frame.bars.size(); ++k) {
     const int bar = static_cast<int>(k);
     const BarFreedoms& freedoms = kinematics.bars[k];
     squareOf(freedoms.chord, [&](int p, int q, const ExactRational& w) { add(p, q, bar, Coupling::Shear, w); });
@@ -72,10 +48,45 @@ std::vector<StiffnessAssembly::PairTerm> StiffnessAssembly::pairTerms(const Kine
     }
     if (freedoms.rotation[0] >= 0 && freedoms.rotation[1] >= 0)
       add(freedoms.rotation[0], freedoms.rotation[1], bar, Coupling::FarRotation, ExactRational(1));
-    if (frame_.bars[k].axialStiffness)
+    if (frame.bars[k].axialStiffness)
       squareOf(freedoms.elongation, [&](int p, int q, const ExactRational& w) { add(p, q, bar, Coupling::Axial, w); });
   }
-  return pairs;
+  return terms;
+}
+
+std::pair<unsigned long, unsigned long> couplingFactor(Coupling coupling) {
+  switch (coupling) {
+    case Coupling::Shear: return {12, 5};
+    case Coupling::ShearRotation: return {6, 3};
+    case Coupling::NearRotation: return {4, 1};
+    case Coupling::FarRotation: return {2, 1};
+    case Coupling::Axial: return {1, 3};
+  }
+  return {0, 1};
+}
+
+StiffnessAssembly::StiffnessAssembly(const FrameModel& frame, const Kinematics& kinematics) : frame_(frame) {
+  loadedIndex_.assign(frame.bars.size(), -1);
+  for (std::size_t b = 0; b < frame.bars.size(); ++b) {
+    ratios_.push_back(frame::loadRatio(frame, frame.bars[b]));
+    if (ratios_.back().isZero()) continue;
+    loadedIndex_[b] = static_cast<int>(loadedBars_.size());
+    loadedBars_.push_back(static_cast<int>(b));
+  }
+  std::vector<std::set<int>> neighbours(kinematics.unknowns.size());
+  const std::vector<StiffnessTerm> pairs = stiffnessTerms(frame, kinematics);
+  for (const StiffnessTerm& term : pairs) {
+    if (term.a == term.b) continue;
+    neighbours[static_cast<std::size_t>(term.a)].insert(term.b);
+    neighbours[static_cast<std::size_t>(term.b)].insert(term.a);
+  }
+  pattern_ = EnvelopePattern(envelopeOrder(neighbours), neighbours);
+  std::map<std::tuple<std::size_t, int, Coupling>, ExactRational> merged;
+  for (const StiffnessTerm& term : pairs) merged[{pattern_.entry(term.a, term.b), term.bar, term.coupling}] += term.weight;
+  for (auto& [key, weight] : merged) {
+    if (weight.isZero()) continue;
+    terms_.push_back(Term{std::get<0>(key), std::get<1>(key), std::get<2>(key), weight});
+  }
 }
 
 Ball StiffnessAssembly::factor(int bar, Coupling coupling, slong precision) const {
@@ -84,16 +95,7 @@ Ball StiffnessAssembly::factor(int bar, Coupling coupling, slong precision) cons
   arb_sqrt(length.get(), length.get(), precision);
   const Ball stiffness = (coupling == Coupling::Axial ? *b.axialStiffness : b.bendingStiffness).ball(precision);
   // multiplier * stiffness / L^power
-  const auto [multiplier, power] = [&]() -> std::pair<ulong, ulong> {
-    switch (coupling) {
-      case Coupling::Shear: return {12, 5};
-      case Coupling::ShearRotation: return {6, 3};
-      case Coupling::NearRotation: return {4, 1};
-      case Coupling::FarRotation: return {2, 1};
-      case Coupling::Axial: return {1, 3};
-    }
-    return {0, 1};
-  }();
+  const auto [multiplier, power] = couplingFactor(coupling);
   arb_pow_ui(result.get(), length.get(), power, precision);
   arb_div(result.get(), stiffness.get(), result.get(), precision);
   arb_mul_ui(result.get(), result.get(), multiplier, precision);

@@ -26,6 +26,18 @@ namespace stabcrit::frame {
 // What a term multiplies: eta2, phi4, phi2, phi3 of its bar, or 1 (EA).
 enum class Coupling { Shear, ShearRotation, NearRotation, FarRotation, Axial };
 
+// One bar's part of the entry of K that couples unknowns a and b (a == b on
+// the diagonal; each pair once): weight * factor * the coupling's function,
+// where factor is 12 EI/L^5, 6 EI/L^3, 4 EI/L, 2 EI/L or EA/L^3 by coupling.
+struct StiffnessTerm {
+  int a, b, bar;
+  Coupling coupling;
+  ExactRational weight;
+};
+std::vector<StiffnessTerm> stiffnessTerms(const FrameModel& frame, const Kinematics& kinematics);
+// The multiplier and the power of L of a coupling's factor.
+std::pair<unsigned long, unsigned long> couplingFactor(Coupling coupling);
+
 class StiffnessAssembly {
  public:
   StiffnessAssembly(const FrameModel& frame, const Kinematics& kinematics);
@@ -60,13 +72,6 @@ class StiffnessAssembly {
     std::vector<certify::Ball> ratios;   // of loadedBars_
   };
 
-  // A term between two unknowns, before the order of the rows is known.
-  struct PairTerm {
-    int a, b, bar;
-    Coupling coupling;
-    ExactRational weight;
-  };
-  std::vector<PairTerm> pairTerms(const Kinematics& kinematics, std::vector<std::set<int>>& neighbours) const;
   const Prepared& prepared(slong precision);
   certify::Ball factor(int bar, Coupling coupling, slong precision) const;
 
