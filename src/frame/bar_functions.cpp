@@ -81,9 +81,14 @@ std::optional<long> clampedCount(const Ball& t, const Ball& bOfH, slong precisio
   arb_sqrt(h.get(), t.get(), precision);
   arb_const_pi(pi.get(), precision);
   arb_div(turns.get(), h.get(), pi.get(), precision);
-  const double lower = std::floor(turns.lower()), upper = std::floor(turns.upper());
-  if (lower != upper || !std::isfinite(lower) || lower > 1e15) return std::nullopt;
-  const long k = static_cast<long>(lower);
+  // floor(h / pi), when the ball holds no integer.
+  arb_floor(turns.get(), turns.get(), precision);
+  fmpz_t whole;
+  fmpz_init(whole);
+  const bool unique = arb_get_unique_fmpz(whole, turns.get()) != 0 && fmpz_fits_si(whole);
+  const long k = unique ? fmpz_get_si(whole) : 0;
+  fmpz_clear(whole);
+  if (!unique) return std::nullopt;
   if (k == 0) return 0;
   if (!bOfH.excludesZero()) return std::nullopt;
   const int pastZero = bOfH.sign() == (k % 2 == 0 ? 1 : -1) ? 1 : 0;
