@@ -1,5 +1,6 @@
 // What stabscan says of a frame: the text listing and the JSON line.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 
@@ -176,7 +177,10 @@ void writeFrameText(std::ostream& out, const FrameAnalysis& analysis) {
   const frame::ParameterReference& values = model.reference;
   out << "frame " << analysis.fileName << ": " << model.joints.size() << (model.joints.size() == 1 ? " joint, " : " joints, ")
       << model.bars.size() << (model.bars.size() == 1 ? " bar, " : " bars, ") << unknownsText(analysis) << "\n";
-  out << "x = nu of bar " << reference.name << " = L*sqrt(N*P/EI), L^2 = " << values.squaredLength.shortText()
+  frame::ExactRational length;
+  const std::string lengthText = values.squaredLength.isSquare(length) ? "L = " + length.shortText()
+                                                                       : "L^2 = " + values.squaredLength.shortText();
+  out << "x = nu of bar " << reference.name << " = L*sqrt(N*P/EI), " << lengthText
       << ", EI = " << values.bendingStiffness.shortText() << ", N = " << values.axialForce.shortText() << "\n";
   const frame::SearchResult& search = analysis.search;
   std::size_t next = 0;
@@ -207,7 +211,7 @@ void writeFrameJson(std::ostream& out, const FrameAnalysis& analysis) {
   out << "{\"file\": " << jsonQuoted(analysis.fileName) << ", \"joints\": " << model.joints.size()
       << ", \"bars\": " << model.bars.size() << ", \"unknowns\": " << analysis.kinematics.unknowns.size()
       << ", \"parameter\": {\"bar\": " << jsonQuoted(parameterBar(analysis).name)
-      << ", \"L2\": " << number(model.reference.squaredLength.toDouble())
+      << ", \"L\": " << number(std::sqrt(model.reference.squaredLength.toDouble()))
       << ", \"EI\": " << number(model.reference.bendingStiffness.toDouble())
       << ", \"N\": " << number(model.reference.axialForce.toDouble()) << "}";
   out << ", \"critical_parameter\": "
