@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <set>
 #include <vector>
 
@@ -33,7 +35,7 @@ TEST(EnvelopeMatrix, ThePivotsCountTheNegativeEigenvalues) {
   const int n = 40;
   for (double lambda : {0.0, 0.5, 1.1, 1.9, 2.5, 3.99, 4.5}) {
     long below = 0;
-    for (int k = 1; k <= n; ++k) below += 2 - 2 * std::cos(k * M_PI / (n + 1)) < lambda ? 1 : 0;
+    for (int k = 1; k <= n; ++k) below += 2 - 2 * std::cos(k * std::numbers::pi / (n + 1)) < lambda ? 1 : 0;
     const Inertia inertia = tridiagonal(n, lambda, 64);
     ASSERT_TRUE(inertia.decided) << lambda;
     EXPECT_EQ(inertia.negative, below) << lambda;
