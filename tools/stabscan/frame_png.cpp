@@ -15,7 +15,7 @@ namespace {
 
 constexpr int Width = 960, Height = 720;
 constexpr int Caption = 56, Margin = 48;
-constexpr double Amplitude = 0.15;  // the largest displacement drawn, of the frame's extent
+constexpr double Amplitude = 0.1;  // the largest displacement drawn, of the frame's extent
 constexpr std::size_t MaxLabelledJoints = 60;
 
 const Colour Paper{255, 255, 255}, Ink{40, 40, 40}, Frame{150, 150, 150}, ModeColour{200, 40, 40},
@@ -95,7 +95,10 @@ std::string captionValue(const FrameAnalysis& analysis) {
 
 std::string captionMode(const Drawing& drawing) {
   if (!drawing.mode) return "no mode";
-  std::string text = std::string("mode: ") + frame::modeKindName(drawing.mode->kind);
+  std::string text = std::string("first mode: ") + frame::modeKindName(drawing.mode->kind);
+  const bool sway = std::any_of(drawing.mode->joints.begin(), drawing.mode->joints.end(),
+                                [](const frame::JointDisplacement& joint) { return joint.u != 0 || joint.v != 0; });
+  if (drawing.mode->kind == frame::ModeKind::Joint) text += sway ? ", the joints sway" : ", the joints turn without swaying";
   if (!drawing.mode->ownBars.empty()) {
     text += ", on their own:";
     for (int bar : drawing.mode->ownBars) text += " " + drawing.analysis.model.bars[static_cast<std::size_t>(bar)].name;
