@@ -38,10 +38,12 @@ void checkProblem(const FrameProblem& problem, const std::string& text) {
 }
 
 void checkModel(const FrameModel& frame) {
-  if (frame.joints.size() > MaxJoints || frame.bars.size() > MaxBars || frame.bars.empty()) fail("a frame out of bounds");
+  if (frame.joints.size() > MaxJoints || frame.bars.size() > MaxBars || frame.bars.empty())
+    fail("a frame out of bounds");
   if (frame.parameterBar < 0 || static_cast<std::size_t>(frame.parameterBar) >= frame.bars.size())
     fail("no parameter bar");
-  if (frame.bars[static_cast<std::size_t>(frame.parameterBar)].axialForce.sign() <= 0) fail("a parameter bar not compressed");
+  if (frame.bars[static_cast<std::size_t>(frame.parameterBar)].axialForce.sign() <= 0)
+    fail("a parameter bar not compressed");
   for (const Bar& bar : frame.bars) {
     if (squaredLength(frame, bar).isZero()) fail("a bar of zero length");
     if (bar.bendingStiffness.sign() <= 0) fail("EI not positive");

@@ -6,15 +6,20 @@
 namespace stabcrit::frame {
 
 BandedSolver::BandedSolver(int n, int band)
-    : n_(n), band_(band), width_(3 * band + 1), values_(static_cast<std::size_t>(n) * static_cast<std::size_t>(3 * band + 1), 0.0),
+    : n_(n),
+      band_(band),
+      width_(3 * band + 1),
+      values_(static_cast<std::size_t>(n) * static_cast<std::size_t>(3 * band + 1), 0.0),
       swaps_(static_cast<std::size_t>(n), 0) {}
 
 double& BandedSolver::at(int row, int column) {
-  return values_[static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(column - row + band_)];
+  return values_[static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) +
+                 static_cast<std::size_t>(column - row + band_)];
 }
 
 double BandedSolver::at(int row, int column) const {
-  return values_[static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(column - row + band_)];
+  return values_[static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) +
+                 static_cast<std::size_t>(column - row + band_)];
 }
 
 void BandedSolver::set(int row, int column, double value) { at(row, column) = value; }
@@ -43,9 +48,11 @@ void BandedSolver::factor() {
 
 void BandedSolver::solve(std::vector<double>& values) const {
   for (int k = 0; k < n_; ++k) {
-    std::swap(values[static_cast<std::size_t>(k)], values[static_cast<std::size_t>(swaps_[static_cast<std::size_t>(k)])]);
+    std::swap(values[static_cast<std::size_t>(k)],
+              values[static_cast<std::size_t>(swaps_[static_cast<std::size_t>(k)])]);
     const int last = std::min(n_ - 1, k + band_);
-    for (int r = k + 1; r <= last; ++r) values[static_cast<std::size_t>(r)] -= at(r, k) * values[static_cast<std::size_t>(k)];
+    for (int r = k + 1; r <= last; ++r)
+      values[static_cast<std::size_t>(r)] -= at(r, k) * values[static_cast<std::size_t>(k)];
   }
   for (int k = n_ - 1; k >= 0; --k) {
     const int right = std::min(n_ - 1, k + 2 * band_);

@@ -117,8 +117,8 @@ BarFunctions barFunctions(const Ball& s, slong precision) {
   arb_div(result.eta2.get(), cosineH.get(), bH.get(), precision);
   arb_mul_ui(result.phi3.get(), result.phi4.get(), 3, precision);
   arb_submul_ui(result.phi3.get(), result.phi2.get(), 2, precision);
-  result.finite = denominator.excludesZero() && result.phi2.finite() && result.phi3.finite() &&
-                  result.phi4.finite() && result.eta2.finite();
+  result.finite = denominator.excludesZero() && result.phi2.finite() && result.phi3.finite() && result.phi4.finite() &&
+                  result.eta2.finite();
   result.clamped = clampedCount(t, bH, precision);
   return result;
 }

@@ -25,8 +25,8 @@ namespace stabcrit::frame {
 
 struct BarFunctions {
   certify::Ball phi2, phi3, phi4, eta2;
-  bool finite = false;            // false on (or too near) a pole
-  std::optional<long> clamped;    // the clamped buckling values below nu; nullopt when not decided
+  bool finite = false;          // false on (or too near) a pole
+  std::optional<long> clamped;  // the clamped buckling values below nu; nullopt when not decided
 };
 
 // s: nu^2 of the bar, signed.

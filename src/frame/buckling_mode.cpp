@@ -14,8 +14,8 @@ namespace stabcrit::frame {
 namespace {
 
 constexpr long MaxPieces = 20000;
-constexpr double Negligible = 1e-7;    // of the mode's largest displacement
-constexpr double OwnBuckling = 1e-4;   // a bar's own part, of the same
+constexpr double Negligible = 1e-7;   // of the mode's largest displacement
+constexpr double OwnBuckling = 1e-4;  // a bar's own part, of the same
 constexpr int InverseIterations = 4;
 constexpr slong ModePrecision = 128;
 
@@ -63,7 +63,8 @@ std::optional<Refinement> refine(const FrameModel& frame, double hi, std::string
   for (const Bar& bar : frame.bars) {
     const ExactRational ratio = loadRatio(frame, bar);
     long count = 1;
-    if (ratio.sign() > 0) count = static_cast<long>(std::floor(hi * std::sqrt(ratio.toDouble()) * (1 + 1e-6) / (2 * std::numbers::pi))) + 1;
+    if (ratio.sign() > 0)
+      count = static_cast<long>(std::floor(hi * std::sqrt(ratio.toDouble()) * (1 + 1e-6) / (2 * std::numbers::pi))) + 1;
     total += count;
     if (total > MaxPieces) {
       problem = "the bars would need more than " + std::to_string(MaxPieces) + " pieces";
@@ -76,17 +77,21 @@ std::optional<Refinement> refine(const FrameModel& frame, double hi, std::string
 
 // The m vectors (in the matrix's rows) that the solver's inverse takes furthest.
 std::vector<std::vector<double>> inverseIteration(const BandedSolver& solver, int n, long m) {
-  std::vector<std::vector<double>> vectors(static_cast<std::size_t>(m), std::vector<double>(static_cast<std::size_t>(n)));
+  std::vector<std::vector<double>> vectors(static_cast<std::size_t>(m),
+                                           std::vector<double>(static_cast<std::size_t>(n)));
   for (std::size_t k = 0; k < vectors.size(); ++k)
-    for (int i = 0; i < n; ++i) vectors[k][static_cast<std::size_t>(i)] = std::sin(1.3 * i + 2.1 * static_cast<double>(k) + 0.4);
+    for (int i = 0; i < n; ++i)
+      vectors[k][static_cast<std::size_t>(i)] = std::sin(1.3 * i + 2.1 * static_cast<double>(k) + 0.4);
   for (int round = 0; round < InverseIterations; ++round) {
     for (std::size_t k = 0; k < vectors.size(); ++k) {
       solver.solve(vectors[k]);
       // Gram-Schmidt against the vectors before it, then unit length.
       for (std::size_t j = 0; j < k; ++j) {
         double dot = 0;
-        for (int i = 0; i < n; ++i) dot += vectors[k][static_cast<std::size_t>(i)] * vectors[j][static_cast<std::size_t>(i)];
-        for (int i = 0; i < n; ++i) vectors[k][static_cast<std::size_t>(i)] -= dot * vectors[j][static_cast<std::size_t>(i)];
+        for (int i = 0; i < n; ++i)
+          dot += vectors[k][static_cast<std::size_t>(i)] * vectors[j][static_cast<std::size_t>(i)];
+        for (int i = 0; i < n; ++i)
+          vectors[k][static_cast<std::size_t>(i)] -= dot * vectors[j][static_cast<std::size_t>(i)];
       }
       double norm = 0;
       for (double value : vectors[k]) norm += value * value;
@@ -124,7 +129,8 @@ class ModeDescription {
       sampleBar(static_cast<int>(b), motions, values, mode.bars[b], transverse[b]);
       for (const auto& point : mode.bars[b]) largest = std::max(largest, std::hypot(point[0], point[1]));
     }
-    for (std::size_t j = 0; j < frame_.joints.size(); ++j) largest = std::max(largest, std::hypot(motions[j].u, motions[j].v));
+    for (std::size_t j = 0; j < frame_.joints.size(); ++j)
+      largest = std::max(largest, std::hypot(motions[j].u, motions[j].v));
     const double lengthScale = typicalLength();
     bool jointsStill = true;
     double translation = 0, rotation = 0;
@@ -150,7 +156,10 @@ class ModeDescription {
           mode.ownBars.push_back(bar);
       mode.kind = mode.ownBars.empty() ? ModeKind::Joint : ModeKind::Mixed;
     }
-    scale(mode, translation > threshold ? Scale::Translation : rotation * lengthScale > threshold ? Scale::Rotation : Scale::Deflection,
+    scale(mode,
+          translation > threshold              ? Scale::Translation
+          : rotation * lengthScale > threshold ? Scale::Rotation
+                                               : Scale::Deflection,
           threshold, lengthScale);
     return mode;
   }
@@ -166,7 +175,8 @@ class ModeDescription {
 
   // The bar's displacement at its samples, from its pieces' end values and shapes.
   void sampleBar(int bar, const std::vector<JointMotion>& motions, const std::vector<double>& values,
-                 std::array<std::array<double, 2>, BarSamples>& points, std::array<double, BarSamples>& transverse) const {
+                 std::array<std::array<double, 2>, BarSamples>& points,
+                 std::array<double, BarSamples>& transverse) const {
     const std::vector<int>& pieces = refinement_.pieces[static_cast<std::size_t>(bar)];
     const auto count = static_cast<double>(pieces.size());
     for (int k = 0; k < BarSamples; ++k) {
@@ -180,8 +190,8 @@ class ModeDescription {
       auto across = [&](const JointMotion& m) { return -geometry.s * m.u + geometry.c * m.v; };
       auto axial = [&](const JointMotion& m) { return geometry.c * m.u + geometry.s * m.v; };
       const double s = x_ * x_ * loadRatio(refinement_.model, part).toDouble();
-      const BarShape shape(s, geometry.length, across(first), endRotation(kinematics_, piece, 0, values), across(second),
-                           endRotation(kinematics_, piece, 1, values));
+      const BarShape shape(s, geometry.length, across(first), endRotation(kinematics_, piece, 0, values),
+                           across(second), endRotation(kinematics_, piece, 1, values));
       const double xi = along - static_cast<double>(index);
       const double w = shape.at(xi), a = axial(first) + (axial(second) - axial(first)) * xi;
       points[static_cast<std::size_t>(k)] = {a * geometry.c - w * geometry.s, a * geometry.s + w * geometry.c};
@@ -204,7 +214,8 @@ class ModeDescription {
     auto across = [&](const JointMotion& m) { return -geometry.s * m.u + geometry.c * m.v; };
     const double t0 = across(motions[static_cast<std::size_t>(whole.ends[0])]);
     const double t1 = across(motions[static_cast<std::size_t>(whole.ends[1])]);
-    const double r0 = endRotation(kinematics_, pieces.front(), 0, values), r1 = endRotation(kinematics_, pieces.back(), 1, values);
+    const double r0 = endRotation(kinematics_, pieces.front(), 0, values),
+                 r1 = endRotation(kinematics_, pieces.back(), 1, values);
     const double step = 1e-4;
     const BarShape below(std::pow(own.front() * (1 - step), 2), geometry.length, t0, r0, t1, r1);
     const BarShape above(std::pow(own.front() * (1 + step), 2), geometry.length, t0, r0, t1, r1);
@@ -290,7 +301,8 @@ ModeResult bucklingModes(const FrameModel& frame, const CriticalValue& value) {
   for (int row = 0; row < n; ++row) {
     for (int column = pattern.first(row); column <= row; ++column) {
       const double entry =
-          arf_get_d(arb_midref(matrix.at(pattern.offset(row) + static_cast<std::size_t>(column - pattern.first(row)))), ARF_RND_NEAR);
+          arf_get_d(arb_midref(matrix.at(pattern.offset(row) + static_cast<std::size_t>(column - pattern.first(row)))),
+                    ARF_RND_NEAR);
       solver.set(row, column, entry);
       solver.set(column, row, entry);
     }
@@ -299,7 +311,8 @@ ModeResult bucklingModes(const FrameModel& frame, const CriticalValue& value) {
   ModeDescription description(frame, *refinement, kinematics, x);
   for (const std::vector<double>& rows : inverseIteration(solver, n, value.multiplicity)) {
     std::vector<double> values(static_cast<std::size_t>(n));
-    for (int unknown = 0; unknown < n; ++unknown) values[static_cast<std::size_t>(unknown)] = rows[static_cast<std::size_t>(pattern.row(unknown))];
+    for (int unknown = 0; unknown < n; ++unknown)
+      values[static_cast<std::size_t>(unknown)] = rows[static_cast<std::size_t>(pattern.row(unknown))];
     result.modes.push_back(description.describe(values, value));
   }
   return result;

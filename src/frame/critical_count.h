@@ -14,9 +14,9 @@ namespace stabcrit::frame {
 struct Count {
   bool decided = false;
   double x = 0;
-  long total = 0;     // J(x)
-  long clamped = 0;   // the bars' own part
-  long negative = 0;  // the pivots' part
+  long total = 0;             // J(x)
+  long clamped = 0;           // the bars' own part
+  long negative = 0;          // the pivots' part
   certify::Ball determinant;  // det K(x)
 };
 

@@ -214,7 +214,8 @@ SearchResult findFirstCritical(CriticalCount& count) {
   // Past 2 pi the parameter bar's own first clamped value is counted.
   double top = 2 * std::numbers::pi * (1 + 1e-6);
   std::optional<Count> high;
-  for (int tries = 0; tries < 8 && !(high && high->total > 0); ++tries, top *= 1.01) high = search.near(top, top * 0.999, top * 1.001);
+  for (int tries = 0; tries < 8 && !(high && high->total > 0); ++tries, top *= 1.01)
+    high = search.near(top, top * 0.999, top * 1.001);
   if (!high || high->total == 0) {
     search.result().unresolved.push_back(UnresolvedStretch{0, top, "the count above 2 pi is not proved"});
     return std::move(search.result());
@@ -228,7 +229,8 @@ SearchResult findCriticalValues(CriticalCount& count, double to) {
   if (!zero) return std::move(search.result());
   const std::optional<Count> end = search.near(to, to, to * (1 + 1e-9));
   if (!end) {
-    search.result().unresolved.push_back(UnresolvedStretch{0, to, "the count at x = " + shortNumber(to) + " is not proved"});
+    search.result().unresolved.push_back(
+        UnresolvedStretch{0, to, "the count at x = " + shortNumber(to) + " is not proved"});
     return std::move(search.result());
   }
   search.result().countAtEnd = end->total;

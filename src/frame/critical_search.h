@@ -34,7 +34,7 @@ struct UnresolvedStretch {
 struct SearchResult {
   std::vector<CriticalValue> values;  // ascending
   std::vector<UnresolvedStretch> unresolved;
-  long countAtEnd = 0;  // findCriticalValues: J(to)
+  long countAtEnd = 0;   // findCriticalValues: J(to)
   bool tooMany = false;  // findCriticalValues: J(to) > MaxListedValues, nothing searched
   // The first critical value is proved: it is values[0] and nothing unresolved lies below it.
   bool firstProved() const;

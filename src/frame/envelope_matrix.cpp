@@ -24,7 +24,8 @@ EnvelopePattern::EnvelopePattern(std::vector<int> position, const std::vector<st
 std::size_t EnvelopePattern::entry(int unknownA, int unknownB) const {
   const int a = row(unknownA), b = row(unknownB);
   const int high = std::max(a, b), low = std::min(a, b);
-  return offset_[static_cast<std::size_t>(high)] + static_cast<std::size_t>(low - first_[static_cast<std::size_t>(high)]);
+  return offset_[static_cast<std::size_t>(high)] +
+         static_cast<std::size_t>(low - first_[static_cast<std::size_t>(high)]);
 }
 
 Inertia factorForInertia(EnvelopeMatrix& matrix, const EnvelopePattern& pattern, slong precision) {

@@ -30,7 +30,7 @@ class EnvelopePattern {
 
  private:
   std::vector<int> position_;
-  std::vector<int> first_;          // per row: its first column in the envelope
+  std::vector<int> first_;           // per row: its first column in the envelope
   std::vector<std::size_t> offset_;  // per row: where its entries begin; one past the last at the end
 };
 
@@ -53,8 +53,8 @@ class EnvelopeMatrix {
 };
 
 struct Inertia {
-  bool decided = false;      // every pivot's sign proved
-  long negative = 0;         // negative pivots (when decided)
+  bool decided = false;       // every pivot's sign proved
+  long negative = 0;          // negative pivots (when decided)
   certify::Ball determinant;  // the product of the pivots
 };
 

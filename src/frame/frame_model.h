@@ -25,11 +25,11 @@ struct Joint {
 
 struct Bar {
   std::string name;
-  int ends[2] = {-1, -1};  // joint indices: the bar runs from ends[0] to ends[1]
-  ExactRational bendingStiffness;             // EI > 0
-  ExactRational axialForce;                   // N: compression in units of P (negative: tension)
+  int ends[2] = {-1, -1};                       // joint indices: the bar runs from ends[0] to ends[1]
+  ExactRational bendingStiffness;               // EI > 0
+  ExactRational axialForce;                     // N: compression in units of P (negative: tension)
   std::optional<ExactRational> axialStiffness;  // EA > 0; none: inextensible
-  bool hinged[2] = {false, false};            // the end pinned to its joint
+  bool hinged[2] = {false, false};              // the end pinned to its joint
   Place place;
 };
 
@@ -42,7 +42,7 @@ struct FrameModel {
   std::string name;  // the file's name, for messages
   std::vector<Joint> joints;
   std::vector<Bar> bars;
-  int parameterBar = -1;  // a compressed bar
+  int parameterBar = -1;         // a compressed bar
   ParameterReference reference;  // of the parameter bar
 };
 

@@ -38,8 +38,8 @@ std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool sameWord(std::string_view text, std::string_view word) {
-  return text.size() == word.size() && std::equal(text.begin(), text.end(), word.begin(),
-                                                  [](char a, char b) { return lower(a) == b; });
+  return text.size() == word.size() &&
+         std::equal(text.begin(), text.end(), word.begin(), [](char a, char b) { return lower(a) == b; });
 }
 
 // The length of the UTF-8 sequence at text[i], or 0 when it is not one
@@ -53,9 +53,9 @@ std::size_t utf8Length(std::string_view text, std::size_t i) {
   for (std::size_t k = 1; k < length; ++k)
     if ((byte(i + k) & 0xC0) != 0x80) return 0;
   const unsigned char second = byte(i + 1);
-  if (first == 0xE0 && second < 0xA0) return 0;  // overlong
+  if (first == 0xE0 && second < 0xA0) return 0;   // overlong
   if (first == 0xED && second >= 0xA0) return 0;  // a surrogate
-  if (first == 0xF0 && second < 0x90) return 0;  // overlong
+  if (first == 0xF0 && second < 0x90) return 0;   // overlong
   if (first == 0xF4 && second >= 0x90) return 0;  // past U+10FFFF
   return length;
 }
@@ -170,8 +170,10 @@ class Reader {
     while (true) {
       const std::size_t comma = list.find(',');
       const std::string_view item = list.substr(0, comma);
-      bool* held = sameWord(item, "x") ? &joint.holdX : sameWord(item, "y") ? &joint.holdY
-                                                      : sameWord(item, "r") ? &joint.holdRotation : nullptr;
+      bool* held = sameWord(item, "x")   ? &joint.holdX
+                   : sameWord(item, "y") ? &joint.holdY
+                   : sameWord(item, "r") ? &joint.holdRotation
+                                         : nullptr;
       if (!held) fail(line.number, column, "hold= takes x, y and r, not " + quoted(item));
       if (*held) fail(line.number, column, quoted(item) + " is held twice");
       *held = true;
@@ -182,14 +184,16 @@ class Reader {
   }
 
   void bar(const Line& line) {
-    if (line.tokens.size() < 4) fail(line, line.tokens[0], "a bar is: bar NAME NODE1 NODE2 EI=VALUE [N=..] [EA=..] [hinge=..]");
+    if (line.tokens.size() < 4)
+      fail(line, line.tokens[0], "a bar is: bar NAME NODE1 NODE2 EI=VALUE [N=..] [EA=..] [hinge=..]");
     if (frame_.bars.size() == MaxBars) fail(line, line.tokens[0], "more than " + std::to_string(MaxBars) + " bars");
     Bar bar;
     bar.name = nameOf(line, line.tokens[1], "bar");
     remember(barLines_, bar.name, line, line.tokens[1], "bar");
     endNames_.push_back({line, line.tokens[2], line.tokens[3]});
     const std::string first = nameOf(line, line.tokens[2], "joint"), second = nameOf(line, line.tokens[3], "joint");
-    if (first == second) fail(line, line.tokens[3], "bar " + bar.name + " has zero length: it joins " + first + " to itself");
+    if (first == second)
+      fail(line, line.tokens[3], "bar " + bar.name + " has zero length: it joins " + first + " to itself");
     bool haveBending = false;
     std::map<std::string, int> given;
     for (std::size_t k = 4; k < line.tokens.size(); ++k) {
@@ -212,7 +216,8 @@ class Reader {
       } else if (key == "hinge") {
         hinge(line, token, value, first, second, bar);
       } else {
-        fail(line, token, "unknown " + quoted(token.text.substr(0, equals + 1)) + ": a bar takes EI=, N=, EA= and hinge=");
+        fail(line, token,
+             "unknown " + quoted(token.text.substr(0, equals + 1)) + ": a bar takes EI=, N=, EA= and hinge=");
       }
     }
     if (!haveBending) fail(line, line.tokens[0], "bar " + bar.name + " has no EI=");
@@ -237,24 +242,26 @@ class Reader {
     } else if (value == second) {
       bar.hinged[1] = true;
     } else {
-      fail(line.number, column, "hinge at " + std::string(value.empty() ? "nothing" : value) + ": not an end of bar " +
-                                    bar.name + " (" + first + " or " + second + ", or both)");
+      fail(line.number, column,
+           "hinge at " + std::string(value.empty() ? "nothing" : value) + ": not an end of bar " + bar.name + " (" +
+               first + " or " + second + ", or both)");
     }
   }
 
   void parameter(const Line& line) {
     if (line.tokens.size() != 2) fail(line, line.tokens[0], "the parameter is: parameter BAR");
-    if (parameter_) fail(line, line.tokens[0], "the parameter is given twice (first on line " +
-                                                   std::to_string(parameter_->first) + ")");
+    if (parameter_)
+      fail(line, line.tokens[0],
+           "the parameter is given twice (first on line " + std::to_string(parameter_->first) + ")");
     parameter_ = std::make_pair(line.number, line.tokens[1]);
   }
 
-  void remember(FirstPlaces& places, const std::string& name, const Line& line, const Token& token,
-                const char* what) {
+  void remember(FirstPlaces& places, const std::string& name, const Line& line, const Token& token, const char* what) {
     const auto [found, fresh] = places.emplace(name, line.number);
     if (!fresh)
-      fail(line, token, std::string("duplicate ") + what + " name " + quoted(name) + " (first on line " +
-                            std::to_string(found->second) + ")");
+      fail(line, token,
+           std::string("duplicate ") + what + " name " + quoted(name) + " (first on line " +
+               std::to_string(found->second) + ")");
   }
 
   void resolveEnds() {
@@ -274,8 +281,9 @@ class Reader {
   void checkLengths() const {
     for (const Bar& bar : frame_.bars) {
       if (squaredLength(frame_, bar).isZero())
-        fail(bar.place.line, 0, "bar " + bar.name + " has zero length: " + frame_.joints[bar.ends[0]].name + " and " +
-                                    frame_.joints[bar.ends[1]].name + " stand at the same point");
+        fail(bar.place.line, 0,
+             "bar " + bar.name + " has zero length: " + frame_.joints[bar.ends[0]].name + " and " +
+                 frame_.joints[bar.ends[1]].name + " stand at the same point");
     }
   }
 
@@ -286,8 +294,9 @@ class Reader {
       for (std::size_t b = 0; b < frame_.bars.size(); ++b) {
         if (frame_.bars[b].name != token.text) continue;
         if (frame_.bars[b].axialForce.sign() <= 0)
-          fail(lineNumber, token.column, "bar " + frame_.bars[b].name + " is not compressed (N = " +
-                                             frame_.bars[b].axialForce.shortText() + "): the parameter bar needs N > 0");
+          fail(lineNumber, token.column,
+               "bar " + frame_.bars[b].name + " is not compressed (N = " + frame_.bars[b].axialForce.shortText() +
+                   "): the parameter bar needs N > 0");
         setParameter(b);
         return;
       }
@@ -309,8 +318,9 @@ class Reader {
     for (const Bar& bar : frame_.bars) {
       const ExactRational ratio = loadRatio(frame_, bar);
       if (ratio < -limit || limit < ratio)
-        fail(bar.place.line, 0, "bar " + bar.name + ": its nu would be more than a million times the parameter's (bar " +
-                                    frame_.bars[static_cast<std::size_t>(frame_.parameterBar)].name + ")");
+        fail(bar.place.line, 0,
+             "bar " + bar.name + ": its nu would be more than a million times the parameter's (bar " +
+                 frame_.bars[static_cast<std::size_t>(frame_.parameterBar)].name + ")");
     }
   }
 

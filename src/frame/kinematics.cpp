@@ -67,8 +67,8 @@ class TranslationBasis {
 
   const FrameModel& frame_;
   Kinematics& kinematics_;
-  std::vector<int> column_;                         // per joint and axis: its column, -1 when held
-  std::vector<std::pair<int, int>> directions_;     // per column: joint and axis
+  std::vector<int> column_;                      // per joint and axis: its column, -1 when held
+  std::vector<std::pair<int, int>> directions_;  // per column: joint and axis
 };
 
 void addRotations(const FrameModel& frame, Kinematics& kinematics) {
@@ -139,7 +139,8 @@ std::optional<FrameProblem> mechanism(const FrameModel& frame, const Kinematics&
     for (int end = 0; end < 2; ++end) {
       SparseVector row;
       addScaled(row, inverseSquare, freedoms.chord);
-      if (freedoms.rotation[end] >= 0) addScaled(row, ExactRational(1), SparseVector{{freedoms.rotation[end], ExactRational(1)}});
+      if (freedoms.rotation[end] >= 0)
+        addScaled(row, ExactRational(1), SparseVector{{freedoms.rotation[end], ExactRational(1)}});
       elimination.add(row);
     }
     if (frame.bars[b].axialStiffness) elimination.add(freedoms.elongation);
@@ -147,7 +148,8 @@ std::optional<FrameProblem> mechanism(const FrameModel& frame, const Kinematics&
   if (elimination.rank() == unknowns) return std::nullopt;
   for (int c = 0; c < unknowns; ++c) {
     if (!elimination.isFree(c)) continue;
-    const Joint& joint = frame.joints[static_cast<std::size_t>(movingJoint(frame, kinematics, elimination.nullVector(c)))];
+    const Joint& joint =
+        frame.joints[static_cast<std::size_t>(movingJoint(frame, kinematics, elimination.nullVector(c)))];
     return FrameProblem{Place{joint.place.line, 0},
                         "joint " + joint.name +
                             " moves freely: the frame is a mechanism (no bar resists that motion, so its stiffness "
@@ -171,7 +173,8 @@ std::variant<Kinematics, FrameProblem> buildKinematics(const FrameModel& frame) 
 std::vector<JointMotion> jointMotions(const Kinematics& kinematics, const std::vector<double>& values) {
   auto value = [&](const SparseVector& form) {
     double sum = 0;
-    for (const auto& [unknown, coefficient] : form) sum += coefficient.toDouble() * values[static_cast<std::size_t>(unknown)];
+    for (const auto& [unknown, coefficient] : form)
+      sum += coefficient.toDouble() * values[static_cast<std::size_t>(unknown)];
     return sum;
   };
   std::vector<JointMotion> motions(kinematics.u.size());

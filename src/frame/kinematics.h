@@ -23,7 +23,7 @@ struct Unknown {
   int joint = -1;  // the joint turning, the hinged end's joint, the joint moving
   int bar = -1;    // EndRotation: the bar, and its end (0 or 1)
   int end = -1;
-  int axis = -1;   // Translation: 0 along x, 1 along y
+  int axis = -1;  // Translation: 0 along x, 1 along y
 };
 
 // What a bar's deformation depends on, as combinations of unknowns.

@@ -1,7 +1,5 @@
 #include "frame/number_text.h"
 
-
-
 namespace stabcrit::frame {
 namespace {
 
@@ -85,8 +83,8 @@ Result readDecimal(std::string_view text, bool negative, std::size_t start) {
   // The value's order of magnitude stays within the exponent's range too.
   const long magnitude = exponent + static_cast<long>(significant.size());
   if (significant != "0" && (magnitude > MaxDecimalExponent + 1 || magnitude < 1 - MaxDecimalExponent))
-    return problem(start, quoted(text) + " is out of range: from 1e-" + std::to_string(MaxDecimalExponent) +
-                              " to 1e" + std::to_string(MaxDecimalExponent));
+    return problem(start, quoted(text) + " is out of range: from 1e-" + std::to_string(MaxDecimalExponent) + " to 1e" +
+                              std::to_string(MaxDecimalExponent));
   return scaled(negative, std::string(significant), exponent);
 }
 

@@ -66,7 +66,8 @@ std::pair<ExactRational, std::optional<ExactRational>> factorOf(const FrameModel
 
 std::string termText(const ExactRational& magnitude, const std::string& radicand, const std::string& function) {
   std::vector<std::string> parts;
-  if (!(magnitude == ExactRational(1)) || (radicand.empty() && function.empty())) parts.push_back(magnitude.shortText());
+  if (!(magnitude == ExactRational(1)) || (radicand.empty() && function.empty()))
+    parts.push_back(magnitude.shortText());
   if (!radicand.empty()) parts.push_back("sqr(" + radicand + ")");
   if (!function.empty()) parts.push_back(function);
   std::string text;
@@ -190,7 +191,8 @@ std::variant<StabilityMatrix, std::string> stabilityMatrix(const FrameModel& fra
       return "bar " + bar.name + " is in tension: the program's functions F1..F4, H1, H2 have no hyperbolic forms";
   }
   const std::size_t n = kinematics.unknowns.size();
-  if (n == 0) return std::string("the frame has no unknowns: its stiffness matrix is empty, det K has nothing to vanish");
+  if (n == 0)
+    return std::string("the frame has no unknowns: its stiffness matrix is empty, det K has nothing to vanish");
   const Bar& reference = frame.bars[static_cast<std::size_t>(frame.parameterBar)];
   ExactRational referenceLength, divisor = reference.bendingStiffness;
   if (squaredLength(frame, reference).isSquare(referenceLength)) divisor = divisor / referenceLength;
@@ -205,7 +207,8 @@ std::variant<StabilityMatrix, std::string> stabilityMatrix(const FrameModel& fra
     for (const auto& [function, multiplier] : functionsOf(term.coupling, loadRatio(frame, bar))) {
       const ExactRational value = weight * ExactRational(multiplier);
       for (auto [row, column] : {std::pair{term.a, term.b}, std::pair{term.b, term.a}}) {
-        entries[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)].terms[{function, radicandText}] += value;
+        entries[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)].terms[{function, radicandText}] +=
+            value;
         if (term.a == term.b) break;
       }
     }

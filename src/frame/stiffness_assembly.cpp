@@ -82,7 +82,8 @@ StiffnessAssembly::StiffnessAssembly(const FrameModel& frame, const Kinematics& 
   }
   pattern_ = EnvelopePattern(envelopeOrder(neighbours), neighbours);
   std::map<std::tuple<std::size_t, int, Coupling>, ExactRational> merged;
-  for (const StiffnessTerm& term : pairs) merged[{pattern_.entry(term.a, term.b), term.bar, term.coupling}] += term.weight;
+  for (const StiffnessTerm& term : pairs)
+    merged[{pattern_.entry(term.a, term.b), term.bar, term.coupling}] += term.weight;
   for (auto& [key, weight] : merged) {
     if (weight.isZero()) continue;
     terms_.push_back(Term{std::get<0>(key), std::get<1>(key), std::get<2>(key), weight});

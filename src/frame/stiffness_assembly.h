@@ -67,7 +67,7 @@ class StiffnessAssembly {
   };
   struct Prepared {
     explicit Prepared(std::size_t entries) : constant(entries) {}
-    EnvelopeMatrix constant;            // the bars without axial force, and EA
+    EnvelopeMatrix constant;             // the bars without axial force, and EA
     std::vector<certify::Ball> weights;  // of loadedTerms_, times the bar's factor
     std::vector<certify::Ball> ratios;   // of loadedBars_
   };

@@ -52,8 +52,9 @@ std::vector<int> envelopeOrder(const std::vector<std::set<int>>& neighbours) {
   const std::size_t n = neighbours.size();
   std::vector<int> byDegree(n);
   for (std::size_t i = 0; i < n; ++i) byDegree[i] = static_cast<int>(i);
-  std::stable_sort(byDegree.begin(), byDegree.end(),
-                   [&](int a, int b) { return neighbours[static_cast<std::size_t>(a)].size() < neighbours[static_cast<std::size_t>(b)].size(); });
+  std::stable_sort(byDegree.begin(), byDegree.end(), [&](int a, int b) {
+    return neighbours[static_cast<std::size_t>(a)].size() < neighbours[static_cast<std::size_t>(b)].size();
+  });
   std::vector<bool> placed(n, false);
   std::vector<int> order;
   for (int candidate : byDegree) {

@@ -40,8 +40,10 @@ Reference closedForms(Real s) {
 }
 
 void expectNear(const Ball& ball, const Real& value, double s, const char* what) {
-  EXPECT_LE(ball.lower(), static_cast<double>(value) + 1e-13 * (1 + abs(static_cast<double>(value)))) << what << " at s = " << s;
-  EXPECT_GE(ball.upper(), static_cast<double>(value) - 1e-13 * (1 + abs(static_cast<double>(value)))) << what << " at s = " << s;
+  EXPECT_LE(ball.lower(), static_cast<double>(value) + 1e-13 * (1 + abs(static_cast<double>(value))))
+      << what << " at s = " << s;
+  EXPECT_GE(ball.upper(), static_cast<double>(value) - 1e-13 * (1 + abs(static_cast<double>(value))))
+      << what << " at s = " << s;
   EXPECT_GE(arb_rel_accuracy_bits(ball.get()), 80) << what << " at s = " << s;
 }
 
@@ -76,8 +78,15 @@ TEST(BarFunctions, CountTheBarsOwnClampedValuesBelowNuAndStopOnThem) {
   const struct {
     double nu;
     long count;
-  } cases[] = {{1, 0}, {2 * Pi - 1e-9, 0}, {2 * Pi + 1e-9, 1}, {antisymmetric - 1e-9, 1}, {antisymmetric + 1e-9, 2},
-               {4 * Pi - 1e-9, 2}, {4 * Pi + 1e-9, 3}, {second + 1e-9, 4}, {6 * Pi + 1e-9, 5}};
+  } cases[] = {{1, 0},
+               {2 * Pi - 1e-9, 0},
+               {2 * Pi + 1e-9, 1},
+               {antisymmetric - 1e-9, 1},
+               {antisymmetric + 1e-9, 2},
+               {4 * Pi - 1e-9, 2},
+               {4 * Pi + 1e-9, 3},
+               {second + 1e-9, 4},
+               {6 * Pi + 1e-9, 5}};
   for (const auto& c : cases) {
     const BarFunctions f = barFunctions(Ball(c.nu * c.nu), 128);
     ASSERT_TRUE(f.clamped.has_value()) << c.nu;

@@ -28,7 +28,8 @@ Found search(const std::string& text, std::optional<double> to = std::nullopt) {
   if (!found.frame) return found;
   CriticalCount count(found.frame->model, found.frame->kinematics);
   found.search = to ? findCriticalValues(count, *to) : findFirstCritical(count);
-  for (const CriticalValue& value : found.search.values) found.modes.push_back(bucklingModes(found.frame->model, value));
+  for (const CriticalValue& value : found.search.values)
+    found.modes.push_back(bucklingModes(found.frame->model, value));
   return found;
 }
 
@@ -74,7 +75,8 @@ TEST(BucklingMode, APinnedColumnsSecondModeIsAFullSineWaveAtItsBarsPole) {
   // sin(2 pi xi) / (2 pi) across the bar (x is across it here).
   for (int k = 0; k < BarSamples; ++k) {
     const double xi = static_cast<double>(k) / (BarSamples - 1);
-    EXPECT_NEAR(mode.bars[0][static_cast<std::size_t>(k)][0], -std::sin(2 * std::numbers::pi * xi) / (2 * std::numbers::pi), 1e-8);
+    EXPECT_NEAR(mode.bars[0][static_cast<std::size_t>(k)][0],
+                -std::sin(2 * std::numbers::pi * xi) / (2 * std::numbers::pi), 1e-8);
   }
 }
 

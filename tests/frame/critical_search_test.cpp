@@ -59,41 +59,60 @@ std::vector<KnownFrame> knownFrames() {
       {"fixed-free", "node A 0 0 fixed\nnode B 0 1\nbar AB A B EI=1 N=1\n", std::nullopt, {{Pi / 2}}},
       {"pinned-pinned", "node A 0 0 pinned\nnode B 0 1 hold=x\nbar AB A B EI=1 N=1\n", 7.0, {{Pi}, {2 * Pi}}},
       {"fixed-pinned", "node A 0 0 fixed\nnode B 0 1 hold=x\nbar AB A B EI=1 N=1\n", std::nullopt, {{FixedPinned}}},
-      {"fixed-fixed, no unknowns", "node A 0 0 fixed\nnode B 0 1 hold=x,r\nbar AB A B EI=1 N=1\n", 9.0,
+      {"fixed-fixed, no unknowns",
+       "node A 0 0 fixed\nnode B 0 1 hold=x,r\nbar AB A B EI=1 N=1\n",
+       9.0,
        {{2 * Pi}, {2 * FixedPinned}}},
       // The same columns cut into bars: x is nu of the parameter bar.
-      {"fixed-free in two bars", "node A 0 0 fixed\nnode M 0 1/3\nnode B 0 1\nbar AM A M EI=1 N=1\nbar MB M B EI=1 N=1\n",
-       std::nullopt, {{Pi / 6}}},
+      {"fixed-free in two bars",
+       "node A 0 0 fixed\nnode M 0 1/3\nnode B 0 1\nbar AM A M EI=1 N=1\nbar MB M B EI=1 N=1\n",
+       std::nullopt,
+       {{Pi / 6}}},
       {"pinned-pinned in three bars",
        "node A 0 0 pinned\nnode M 0 1/3\nnode Q 0 2/3\nnode B 0 1 hold=x\n"
        "bar AM A M EI=1 N=1\nbar MQ M Q EI=1 N=1\nbar QB Q B EI=1 N=1\n",
-       2.5, {{Pi / 3}, {2 * Pi / 3}}},
+       2.5,
+       {{Pi / 3}, {2 * Pi / 3}}},
       {"fixed-pinned in two bars, the parameter the upper",
        "node A 0 0 fixed\nnode M 0 0.4\nnode B 0 1 hold=x\nbar AM A M EI=1 N=1\nbar MB M B EI=1 N=1\nparameter MB\n",
-       std::nullopt, {{0.6 * FixedPinned}}},
-      {"fixed-fixed in two bars", "node A 0 0 fixed\nnode M 0 1/2\nnode B 0 1 hold=x,r\nbar AM A M EI=1 N=1\nbar MB M B EI=1 N=1\n",
-       std::nullopt, {{Pi}}},
+       std::nullopt,
+       {{0.6 * FixedPinned}}},
+      {"fixed-fixed in two bars",
+       "node A 0 0 fixed\nnode M 0 1/2\nnode B 0 1 hold=x,r\nbar AM A M EI=1 N=1\nbar MB M B EI=1 N=1\n",
+       std::nullopt,
+       {{Pi}}},
       {"fixed-fixed in three bars",
        "node A 0 0 fixed\nnode M 0 1\nnode Q 0 2\nnode B 0 3 hold=x,r\n"
        "bar AM A M EI=1 N=1\nbar MQ M Q EI=1 N=1\nbar QB Q B EI=1 N=1\n",
-       std::nullopt, {{2 * Pi / 3}}},
+       std::nullopt,
+       {{2 * Pi / 3}}},
       // Hinges in place of supports, and a bar with EA, give the same columns.
-      {"fixed-pinned by a hinge", "node A 0 0 fixed\nnode B 0 1 fixed\nbar AB A B EI=1 N=1 hinge=B\n", std::nullopt,
+      {"fixed-pinned by a hinge",
+       "node A 0 0 fixed\nnode B 0 1 fixed\nbar AB A B EI=1 N=1 hinge=B\n",
+       std::nullopt,
        {{FixedPinned}}},
-      {"pinned-pinned by hinges", "node A 0 0 fixed\nnode B 0 1 fixed\nbar AB A B EI=1 N=1 hinge=both\n", 7.0,
+      {"pinned-pinned by hinges",
+       "node A 0 0 fixed\nnode B 0 1 fixed\nbar AB A B EI=1 N=1 hinge=both\n",
+       7.0,
        {{Pi}, {2 * Pi}}},
       {"fixed-free with EA", "node A 0 0 fixed\nnode B 0 2\nbar AB A B EI=3 N=2 EA=1000\n", std::nullopt, {{Pi / 2}}},
       {"the portal", testing::Portal, std::nullopt, {{2.71645974768613}}},
       // Three equal arms pinned at their ends meet at a joint that cannot
       // move: the joint turns at pi; at tan(nu) = nu the arms buckle with the
       // joint still, in any two ways whose moments there cancel.
-      {"three-armed star", "node A -1 0 pinned\nnode B 1 0 pinned\nnode D 0 1 pinned\nnode C 0 0\n"
-                           "bar AC A C EI=1 N=1\nbar CB C B EI=1 N=1\nbar DC D C EI=1 N=1\n",
-       5.0, {{Pi}, {FixedPinned, 2}}},
-      {"twin cantilevers", "node A 0 0 fixed\nnode B 0 1\nnode C 3 0 fixed\nnode D 3 1\nbar AB A B EI=1 N=1\nbar CD C D EI=1 N=1\n",
-       std::nullopt, {{Pi / 2, 2}}},
-      {"a column restrained by a tie", "node A 0 0 fixed\nnode B 0 1\nnode C 1 1 fixed\nbar AB A B EI=1 N=1\nbar BC B C EI=1 N=-1\n",
-       std::nullopt, {{fixedColumnRestrainedByATie()}}},
+      {"three-armed star",
+       "node A -1 0 pinned\nnode B 1 0 pinned\nnode D 0 1 pinned\nnode C 0 0\n"
+       "bar AC A C EI=1 N=1\nbar CB C B EI=1 N=1\nbar DC D C EI=1 N=1\n",
+       5.0,
+       {{Pi}, {FixedPinned, 2}}},
+      {"twin cantilevers",
+       "node A 0 0 fixed\nnode B 0 1\nnode C 3 0 fixed\nnode D 3 1\nbar AB A B EI=1 N=1\nbar CD C D EI=1 N=1\n",
+       std::nullopt,
+       {{Pi / 2, 2}}},
+      {"a column restrained by a tie",
+       "node A 0 0 fixed\nnode B 0 1\nnode C 1 1 fixed\nbar AB A B EI=1 N=1\nbar BC B C EI=1 N=-1\n",
+       std::nullopt,
+       {{fixedColumnRestrainedByATie()}}},
   };
 }
 
@@ -127,7 +146,8 @@ TEST_P(KnownAnswers, EachValueIsEnclosedWithItsMultiplicityAndNoneIsMissed) {
 INSTANTIATE_TEST_SUITE_P(Frames, KnownAnswers, ::testing::ValuesIn(knownFrames()),
                          [](const ::testing::TestParamInfo<KnownFrame>& info) {
                            std::string name;
-                           for (char c : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           for (char c : std::string(info.param.name))
+                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                            return name;
                          });
 

@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFrame{Two + "bar AB A X EI=1 N=1\n", 3, 10, "unknown joint 'X'"},
         BadFrame{Two + "node A 1 1\n", 3, 6, "duplicate joint name 'A' (first on line 1)"},
         BadFrame{Two + "bar AB A B EI=1 N=1\nbar AB B A EI=1\n", 4, 5, "duplicate bar name 'AB' (first on line 3)"},
-        BadFrame{Two + "node C 0 1\nbar BC B C EI=1 N=1\n", 4, 0, "bar BC has zero length: B and C stand at the same point"},
+        BadFrame{Two + "node C 0 1\nbar BC B C EI=1 N=1\n", 4, 0,
+                 "bar BC has zero length: B and C stand at the same point"},
         BadFrame{Two + "bar AA A A EI=1 N=1\n", 3, 10, "zero length: it joins A to itself"},
         BadFrame{Two + "bar AB A B EI=0 N=1\n", 3, 15, "EI must be positive"},
         BadFrame{Two + "bar AB A B N=1 EI=-2\n", 3, 19, "EI must be positive"},
@@ -96,8 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFrame{"node A 1/0 0\n", 1, 10, "'1/0' divides by 0"},
         BadFrame{"node A nan 0\n", 1, 8, "'nan' is not a number"},
         BadFrame{"node A 1e999999999 0\n", 1, 9, "is out of range"},
-        BadFrame{"node A 1e101 0\n", 1, 9, "is out of range"},
-        BadFrame{"node A 0.5e-100 0\n", 1, 8, "is out of range"},
+        BadFrame{"node A 1e101 0\n", 1, 9, "is out of range"}, BadFrame{"node A 0.5e-100 0\n", 1, 8, "is out of range"},
         BadFrame{"node A 1234567890123456789012345678901234567890123 0\n", 1, 8, "more than 40 digits"},
         BadFrame{"node A 0\n", 1, 1, "a joint is: node NAME X Y [SUPPORT]"},
         BadFrame{"node A 0 0 fixed extra\n", 1, 18, "unexpected 'extra'"},
@@ -110,8 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFrame{Two + "bar AB A B EI=1 EI=2 N=1\n", 3, 17, "ei= is given twice"},
         BadFrame{Two + "bar AB A B EI=1 K=2\n", 3, 17, "unknown 'K='"},
         BadFrame{Two + "bar AB A B EI=1 N=1 stiff\n", 3, 21, "unexpected 'stiff'"},
-        BadFrame{Two + "bar AB A B EI=1\n", 3, 0, "no bar is compressed"},
-        BadFrame{Two, 2, 0, "the frame has no bar"},
+        BadFrame{Two + "bar AB A B EI=1\n", 3, 0, "no bar is compressed"}, BadFrame{Two, 2, 0, "the frame has no bar"},
         BadFrame{Two + "bar AB A B EI=1 N=1\nparameter CD\n", 4, 11, "unknown bar 'CD'"},
         BadFrame{Two + "node C 1 1\nbar AB A B EI=1 N=1\nbar BC B C EI=1\nparameter BC\n", 6, 11,
                  "bar BC is not compressed (N = 0)"},
@@ -128,9 +127,20 @@ TEST(NumberText, DecimalsAndFractionsAreExact) {
   const struct {
     const char* text;
     const char* exact;
-  } cases[] = {{"4", "4"},       {"-0.5", "-1/2"},   {"1e-3", "1/1000"}, {".25", "1/4"},     {"+2.", "2"},
-               {"1/3", "1/3"},   {"-6/4", "-3/2"},   {"2.5E2", "250"},   {"007", "7"},       {"1e-100", "1/10000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"},
-               {"1e100", "10000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"}};
+  } cases[] = {
+      {"4", "4"},
+      {"-0.5", "-1/2"},
+      {"1e-3", "1/1000"},
+      {".25", "1/4"},
+      {"+2.", "2"},
+      {"1/3", "1/3"},
+      {"-6/4", "-3/2"},
+      {"2.5E2", "250"},
+      {"007", "7"},
+      {"1e-100",
+       "1/10000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"},
+      {"1e100",
+       "10000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"}};
   for (const auto& c : cases) {
     auto read = readNumber(c.text);
     ASSERT_TRUE(std::holds_alternative<ExactRational>(read)) << c.text << ": " << std::get<NumberProblem>(read).message;

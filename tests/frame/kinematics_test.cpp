@@ -57,8 +57,9 @@ TEST(Kinematics, AnInclinedBarKeepsItsLengthExactly) {
 }
 
 TEST(Kinematics, EveryFreeDirectionIsAnUnknownWhereTheBarsHaveEA) {
-  const auto frame = readFrameText("node A 0 0 fixed\nnode B 0 1\nnode C 1 1\n"
-                                   "bar AB A B EI=1 N=1 EA=100\nbar BC B C EI=1 EA=100\n");
+  const auto frame = readFrameText(
+      "node A 0 0 fixed\nnode B 0 1\nnode C 1 1\n"
+      "bar AB A B EI=1 N=1 EA=100\nbar BC B C EI=1 EA=100\n");
   ASSERT_TRUE(frame);
   EXPECT_EQ(names(frame->model, frame->kinematics),
             (std::vector<std::string>{"r B", "r C", "u B", "v B", "u C", "v C"}));
@@ -86,19 +87,19 @@ TEST_P(Mechanisms, AreRefusedNamingAJointThatMovesFreely) {
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, Mechanisms,
-    ::testing::Values(
-        Mechanism{"a portal on pins with its beam hinged at both ends",
-                  "node A 0 0 pinned\nnode B 0 3\nnode C 4 3\nnode D 4 0 pinned\n"
-                  "bar AB A B EI=1 N=1\nbar BC B C EI=1 hinge=both\nbar CD C D EI=1 N=1\n",
-                  2, "B"},
-        Mechanism{"a cantilever hinged at its root", "node A 0 0 fixed\nnode B 0 1\nbar AB A B EI=1 N=1 hinge=A\n", 2, "B"},
-        Mechanism{"a joint that no bar holds",
-                  "node A 0 0 fixed\nnode B 0 1\nnode E 5 5\nbar AB A B EI=1 N=1\n", 3, "E"},
-        Mechanism{"two bars in line with a hinge between them",
-                  "node A 0 0 pinned\nnode M 0 1\nnode B 0 2 pinned\n"
-                  "bar AM A M EI=1 N=1 hinge=M\nbar MB M B EI=1 N=1 hinge=M\n",
-                  2, "M"},
-        Mechanism{"a frame without supports", "node A 0 0\nnode B 0 1\nbar AB A B EI=1 N=1\n", 2, "B"}));
+    ::testing::Values(Mechanism{"a portal on pins with its beam hinged at both ends",
+                                "node A 0 0 pinned\nnode B 0 3\nnode C 4 3\nnode D 4 0 pinned\n"
+                                "bar AB A B EI=1 N=1\nbar BC B C EI=1 hinge=both\nbar CD C D EI=1 N=1\n",
+                                2, "B"},
+                      Mechanism{"a cantilever hinged at its root",
+                                "node A 0 0 fixed\nnode B 0 1\nbar AB A B EI=1 N=1 hinge=A\n", 2, "B"},
+                      Mechanism{"a joint that no bar holds",
+                                "node A 0 0 fixed\nnode B 0 1\nnode E 5 5\nbar AB A B EI=1 N=1\n", 3, "E"},
+                      Mechanism{"two bars in line with a hinge between them",
+                                "node A 0 0 pinned\nnode M 0 1\nnode B 0 2 pinned\n"
+                                "bar AM A M EI=1 N=1 hinge=M\nbar MB M B EI=1 N=1 hinge=M\n",
+                                2, "M"},
+                      Mechanism{"a frame without supports", "node A 0 0\nnode B 0 1\nbar AB A B EI=1 N=1\n", 2, "B"}));
 
 }  // namespace
 }  // namespace stabcrit::frame

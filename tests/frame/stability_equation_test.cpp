@@ -23,9 +23,8 @@ TEST(StabilityEquation, ThePortalsCanonicalEquationsInTheProgramsNotation) {
   const StabilityMatrix matrix = matrixOf(*frame);
   EXPECT_EQ(matrix.unknowns, (std::vector<std::string>{"r B", "r C", "u B"}));
   // In units of i = EI/L, the sway scaled to turn the columns' chords by 1.
-  const std::vector<std::vector<std::string>> expected{{"4*F2(x)+4", "2", "6*F4(x)"},
-                                                       {"2", "4*F2(x)+4", "6*F4(x)"},
-                                                       {"6*F4(x)", "6*F4(x)", "24*H2(x)"}};
+  const std::vector<std::vector<std::string>> expected{
+      {"4*F2(x)+4", "2", "6*F4(x)"}, {"2", "4*F2(x)+4", "6*F4(x)"}, {"6*F4(x)", "6*F4(x)", "24*H2(x)"}};
   EXPECT_EQ(matrix.entries, expected);
   EXPECT_EQ(determinantText(matrix, 255),
             "(4*F2(x)+4)*((4*F2(x)+4)*24*H2(x)-(6*F4(x))^2)-2*(2*24*H2(x)-(6*F4(x))^2)+6*F4(x)*(2*6*F4(x)-(4*F2(x)+"
@@ -47,7 +46,8 @@ TEST(StabilityEquation, BarsOfOtherLoadsAndLengthsTakeScaledArgumentsAndRoots) {
 }
 
 TEST(StabilityEquation, IsRefusedForABarInTensionAndForAFrameWithoutUnknowns) {
-  const auto tie = readFrameText("node A 0 0 fixed\nnode B 0 1\nnode C 1 1 fixed\nbar AB A B EI=1 N=1\nbar BC B C EI=1 N=-1\n");
+  const auto tie =
+      readFrameText("node A 0 0 fixed\nnode B 0 1\nnode C 1 1 fixed\nbar AB A B EI=1 N=1\nbar BC B C EI=1 N=-1\n");
   ASSERT_TRUE(tie);
   auto refused = stabilityMatrix(tie->model, tie->kinematics);
   ASSERT_TRUE(std::holds_alternative<std::string>(refused));

@@ -9,8 +9,8 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <numbers>
 #include <filesystem>
+#include <numbers>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -38,13 +38,15 @@ const char* const PortalFrame =
 const char* const ClampedColumn = "node A 0 0 fixed\nnode B 0 3 hold=x,r\nbar AB A B EI=2 N=1\n";
 const char* const TwinCantilevers =
     "node A 0 0 fixed\nnode B 0 1\nnode C 3 0 fixed\nnode D 3 1\nbar AB A B EI=1 N=1\nbar CD C D EI=1 N=1\n";
-const char* const TiedColumn = "node A 0 0 fixed\nnode B 0 1\nnode C 1 1 fixed\nbar AB A B EI=1 N=1\nbar BC B C EI=1 N=-1\n";
+const char* const TiedColumn =
+    "node A 0 0 fixed\nnode B 0 1\nnode C 1 1 fixed\nbar AB A B EI=1 N=1\nbar BC B C EI=1 N=-1\n";
 
 class StabscanFrame : public ::testing::Test {
  protected:
   ProgramResult stabscan(const std::vector<std::string>& arguments) const {
-    return stabcrit::testing::runProgram(
-        {.program = std::string(STABCRIT_BUILD_BIN_DIR) + "/stabscan", .arguments = arguments, .directory = work_.path()});
+    return stabcrit::testing::runProgram({.program = std::string(STABCRIT_BUILD_BIN_DIR) + "/stabscan",
+                                          .arguments = arguments,
+                                          .directory = work_.path()});
   }
   fs::path put(const std::string& name, const std::string& text) const { return work_.write(name, text); }
   bool exists(const std::string& name) const { return fs::exists(work_.path() / name); }
@@ -176,25 +178,26 @@ const std::string Column = "node A 0 0 fixed\nnode B 0 1\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, BadFrameFiles,
-    ::testing::Values(BadFile{"an unknown keyword", Column + "beam AB A B EI=1\n", "bad.frame:3:1"},
-                      BadFile{"an unknown joint", Column + "bar AB A C EI=1 N=1\n", "bad.frame:3:10"},
-                      BadFile{"a duplicate name", Column + "node B 1 1\nbar AB A B EI=1 N=1\n", "bad.frame:3:6"},
-                      BadFile{"a bar of zero length", Column + "node C 0 1\nbar BC B C EI=1 N=1\n", "bad.frame:4"},
-                      BadFile{"EI not positive", Column + "bar AB A B EI=0 N=1\n", "bad.frame:3:15"},
-                      BadFile{"EA not positive", Column + "bar AB A B EI=1 N=1 EA=-3\n", "bad.frame:3:24"},
-                      BadFile{"a hinge away from the bar", Column + "node C 1 1\nbar AB A B EI=1 N=1 hinge=C\n", "bad.frame:4:27"},
-                      BadFile{"a comma for a point", "node A 1,5 0 fixed\n", "bad.frame:1:9"},
-                      BadFile{"a unit", "node A 4m 0 fixed\n", "bad.frame:1:9"},
-                      BadFile{"a division by 0", "node A 1/0 0 fixed\n", "bad.frame:1:10"},
-                      BadFile{"nan", "node A nan 0 fixed\n", "bad.frame:1:8"},
-                      BadFile{"a huge exponent", "node A 1e999999999 0 fixed\n", "bad.frame:1:9"},
-                      BadFile{"no compressed bar", Column + "bar AB A B EI=1\n", "bad.frame:3"},
-                      BadFile{"a parameter bar without compression",
-                              Column + "node C 1 1\nbar AB A B EI=1 N=1\nbar BC B C EI=1\nparameter BC\n", "bad.frame:6:11"},
-                      BadFile{"a mechanism", "node A 0 0 pinned\nnode B 0 1\nbar AB A B EI=1 N=1\n", "bad.frame:2"},
-                      BadFile{"a line too long", "node A 0 0 fixed # " + std::string(5000, '=') + "\n", "bad.frame:1"},
-                      BadFile{"text that is not UTF-8", "node A 0 0 fixed\nnode \xff 0 1\n", "bad.frame:2:6"},
-                      BadFile{"a file over 1 MB", std::string(1024 * 1024 + 1, '#'), "bad.frame"}),
+    ::testing::Values(
+        BadFile{"an unknown keyword", Column + "beam AB A B EI=1\n", "bad.frame:3:1"},
+        BadFile{"an unknown joint", Column + "bar AB A C EI=1 N=1\n", "bad.frame:3:10"},
+        BadFile{"a duplicate name", Column + "node B 1 1\nbar AB A B EI=1 N=1\n", "bad.frame:3:6"},
+        BadFile{"a bar of zero length", Column + "node C 0 1\nbar BC B C EI=1 N=1\n", "bad.frame:4"},
+        BadFile{"EI not positive", Column + "bar AB A B EI=0 N=1\n", "bad.frame:3:15"},
+        BadFile{"EA not positive", Column + "bar AB A B EI=1 N=1 EA=-3\n", "bad.frame:3:24"},
+        BadFile{"a hinge away from the bar", Column + "node C 1 1\nbar AB A B EI=1 N=1 hinge=C\n", "bad.frame:4:27"},
+        BadFile{"a comma for a point", "node A 1,5 0 fixed\n", "bad.frame:1:9"},
+        BadFile{"a unit", "node A 4m 0 fixed\n", "bad.frame:1:9"},
+        BadFile{"a division by 0", "node A 1/0 0 fixed\n", "bad.frame:1:10"},
+        BadFile{"nan", "node A nan 0 fixed\n", "bad.frame:1:8"},
+        BadFile{"a huge exponent", "node A 1e999999999 0 fixed\n", "bad.frame:1:9"},
+        BadFile{"no compressed bar", Column + "bar AB A B EI=1\n", "bad.frame:3"},
+        BadFile{"a parameter bar without compression",
+                Column + "node C 1 1\nbar AB A B EI=1 N=1\nbar BC B C EI=1\nparameter BC\n", "bad.frame:6:11"},
+        BadFile{"a mechanism", "node A 0 0 pinned\nnode B 0 1\nbar AB A B EI=1 N=1\n", "bad.frame:2"},
+        BadFile{"a line too long", "node A 0 0 fixed # " + std::string(5000, '=') + "\n", "bad.frame:1"},
+        BadFile{"text that is not UTF-8", "node A 0 0 fixed\nnode \xff 0 1\n", "bad.frame:2:6"},
+        BadFile{"a file over 1 MB", std::string(1024 * 1024 + 1, '#'), "bad.frame"}),
     [](const ::testing::TestParamInfo<BadFile>& info) {
       std::string name;
       for (char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
@@ -278,7 +281,8 @@ TEST_F(StabscanFrame, TheFunctionFileOfThePortalIsProvedAgainByTheCertifiedScan)
   EXPECT_EQ(work_.read("portal.matrix"), "4*F2(x)+4, 2, 6*F4(x)\n2, 4*F2(x)+4, 6*F4(x)\n6*F4(x), 6*F4(x), 24*H2(x)\n");
   const ProgramResult fromMatrix = stabscan({"--matrix-file", "portal.matrix", "--certify"});
   EXPECT_EQ(fromMatrix.status, 0);
-  EXPECT_NE(fromMatrix.output.find("\ncritical " + std::string(m[1]) + " " + std::string(m[2]) + "\n"), std::string::npos)
+  EXPECT_NE(fromMatrix.output.find("\ncritical " + std::string(m[1]) + " " + std::string(m[2]) + "\n"),
+            std::string::npos)
       << fromMatrix.output;
 }
 
@@ -318,9 +322,10 @@ TEST_F(StabscanFrame, TheProgramsReadActionLoadsTheFunctionFileAndGraphsItsBrack
   companions.put("kestrol2", "#!/bin/sh\nexit 0\n");  // an editor that keeps DAT as it is
   // Item 7 and the first file; the bar then on item 1, five Downs to item 6;
   // its help page, the interval's defaults, Esc from the graph, Esc to end.
-  program.run("<Down> <Enter> <Enter> <Down> <Down> <Down> <Down> <Down> "
-              "<Enter> <Enter> <Enter> <Enter> <Enter> <Enter> <Esc> <Esc>",
-              {companions.environmentEntry()});
+  program.run(
+      "<Down> <Enter> <Enter> <Down> <Down> <Down> <Down> <Down> "
+      "<Enter> <Enter> <Enter> <Enter> <Enter> <Enter> <Esc> <Esc>",
+      {companions.environmentEntry()});
   ASSERT_EQ(program.status, 0) << program.errors;
   EXPECT_EQ(program.readFile(program.directory / "DAT"), program.readFile(program.directory / "PORTAL.DAT"));
   int graph = 0;

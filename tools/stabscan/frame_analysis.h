@@ -26,7 +26,7 @@ struct FrameAnalysis {
   std::vector<frame::ModeResult> modes;  // per critical value
   std::optional<double> countAt;         // --count
   std::optional<frame::Count> count;     // its count, when proved
-  bool decided() const;                   // everything asked for is proved
+  bool decided() const;                  // everything asked for is proved
 };
 
 // The frame of a file, read and checked; or the message that says what is

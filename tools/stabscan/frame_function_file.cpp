@@ -75,7 +75,8 @@ bool writeFrameMatrixFile(const std::string& path, const FrameAnalysis& analysis
     return false;
   }
   if (const auto blind = frame::determinantBlindSpot(analysis.model, analysis.search))
-    std::cerr << "stabscan: note: --write-matrix: " << *blind << "; a scan of the matrix's determinant will not show it\n";
+    std::cerr << "stabscan: note: --write-matrix: " << *blind
+              << "; a scan of the matrix's determinant will not show it\n";
   std::string text;
   for (const auto& row : matrix->entries) {
     for (std::size_t c = 0; c < row.size(); ++c) text += (c ? ", " : "") + row[c];

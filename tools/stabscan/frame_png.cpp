@@ -50,7 +50,8 @@ View viewOf(const Drawing& drawing) {
       for (int k = 0; k < frame::BarSamples; ++k) {
         const double t = static_cast<double>(k) / (frame::BarSamples - 1);
         const auto& d = drawing.mode->bars[b][static_cast<std::size_t>(k)];
-        take(from[0] + (to[0] - from[0]) * t + drawing.amplitude * d[0], from[1] + (to[1] - from[1]) * t + drawing.amplitude * d[1]);
+        take(from[0] + (to[0] - from[0]) * t + drawing.amplitude * d[0],
+             from[1] + (to[1] - from[1]) * t + drawing.amplitude * d[1]);
       }
     }
   }
@@ -71,7 +72,13 @@ double extentOf(const Drawing& drawing) {
 
 void drawSupport(RgbCanvas& canvas, const frame::Joint& joint, Point at) {
   if (!joint.holdX && !joint.holdY) {
-    if (joint.holdRotation) canvas.polyline({{at.x - 6, at.y - 6}, {at.x + 6, at.y - 6}, {at.x + 6, at.y + 6}, {at.x - 6, at.y + 6}, {at.x - 6, at.y - 6}}, 2, Ink);
+    if (joint.holdRotation)
+      canvas.polyline({{at.x - 6, at.y - 6},
+                       {at.x + 6, at.y - 6},
+                       {at.x + 6, at.y + 6},
+                       {at.x - 6, at.y + 6},
+                       {at.x - 6, at.y - 6}},
+                      2, Ink);
     return;
   }
   const double ground = joint.holdRotation ? at.y + 2 : at.y + 16;
@@ -98,7 +105,8 @@ std::string captionMode(const Drawing& drawing) {
   std::string text = std::string("first mode: ") + frame::modeKindName(drawing.mode->kind);
   const bool sway = std::any_of(drawing.mode->joints.begin(), drawing.mode->joints.end(),
                                 [](const frame::JointDisplacement& joint) { return joint.u != 0 || joint.v != 0; });
-  if (drawing.mode->kind == frame::ModeKind::Joint) text += sway ? ", the joints sway" : ", the joints turn without swaying";
+  if (drawing.mode->kind == frame::ModeKind::Joint)
+    text += sway ? ", the joints sway" : ", the joints turn without swaying";
   if (!drawing.mode->ownBars.empty()) {
     text += ", on their own:";
     for (int bar : drawing.mode->ownBars) text += " " + drawing.analysis.model.bars[static_cast<std::size_t>(bar)].name;
@@ -111,7 +119,8 @@ void draw(RgbCanvas& canvas, const Drawing& drawing, const platform::Font& font)
   const View view = viewOf(drawing);
   auto at = [&](std::size_t joint) { return view.at(drawing.joints[joint][0], drawing.joints[joint][1]); };
   for (std::size_t j = 0; j < model.joints.size(); ++j) drawSupport(canvas, model.joints[j], at(j));
-  for (const frame::Bar& bar : model.bars) canvas.polyline({at(static_cast<std::size_t>(bar.ends[0])), at(static_cast<std::size_t>(bar.ends[1]))}, 3, Frame);
+  for (const frame::Bar& bar : model.bars)
+    canvas.polyline({at(static_cast<std::size_t>(bar.ends[0])), at(static_cast<std::size_t>(bar.ends[1]))}, 3, Frame);
   if (drawing.mode) {
     for (std::size_t b = 0; b < model.bars.size(); ++b) {
       const auto& from = drawing.joints[static_cast<std::size_t>(model.bars[b].ends[0])];
@@ -130,7 +139,8 @@ void draw(RgbCanvas& canvas, const Drawing& drawing, const platform::Font& font)
   for (const frame::Bar& bar : model.bars) {
     for (int end = 0; end < 2; ++end) {
       if (!bar.hinged[end]) continue;
-      const Point here = at(static_cast<std::size_t>(bar.ends[end])), there = at(static_cast<std::size_t>(bar.ends[1 - end]));
+      const Point here = at(static_cast<std::size_t>(bar.ends[end])),
+                  there = at(static_cast<std::size_t>(bar.ends[1 - end]));
       const double length = std::hypot(there.x - here.x, there.y - here.y);
       const double k = length > 0 ? std::min(9.0, length / 3) / length : 0;
       const Point hinge{here.x + (there.x - here.x) * k, here.y + (there.y - here.y) * k};
@@ -139,7 +149,8 @@ void draw(RgbCanvas& canvas, const Drawing& drawing, const platform::Font& font)
     }
   }
   if (model.joints.size() <= MaxLabelledJoints)
-    for (std::size_t j = 0; j < model.joints.size(); ++j) canvas.text({at(j).x + 7, at(j).y - 20}, model.joints[j].name, Ink, font);
+    for (std::size_t j = 0; j < model.joints.size(); ++j)
+      canvas.text({at(j).x + 7, at(j).y - 20}, model.joints[j].name, Ink, font);
   canvas.text({12, 8}, drawing.analysis.fileName + ": " + captionValue(drawing.analysis), CaptionInk, font);
   canvas.text({12, 28}, captionMode(drawing), CaptionInk, font);
 }
@@ -148,7 +159,8 @@ void draw(RgbCanvas& canvas, const Drawing& drawing, const platform::Font& font)
 
 bool writeFramePng(const std::string& path, const FrameAnalysis& analysis, std::string& problem) {
   Drawing drawing{analysis, nullptr, 0, {}};
-  for (const frame::Joint& joint : analysis.model.joints) drawing.joints.push_back({joint.x.toDouble(), joint.y.toDouble()});
+  for (const frame::Joint& joint : analysis.model.joints)
+    drawing.joints.push_back({joint.x.toDouble(), joint.y.toDouble()});
   if (!analysis.modes.empty() && !analysis.modes.front().modes.empty()) {
     drawing.mode = &analysis.modes.front().modes.front();
     double largest = 0;

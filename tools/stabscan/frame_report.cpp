@@ -35,8 +35,7 @@ std::pair<double, double> loadFactor(const FrameAnalysis& analysis, const Critic
 
 std::pair<double, double> load(const FrameAnalysis& analysis, const CriticalValue& value) {
   const frame::ParameterReference& reference = analysis.model.reference;
-  return squared(value.lo, value.hi,
-                 reference.bendingStiffness / (reference.axialForce * reference.squaredLength));
+  return squared(value.lo, value.hi, reference.bendingStiffness / (reference.axialForce * reference.squaredLength));
 }
 
 std::string number(double value) { return shortestText(value); }
@@ -79,8 +78,8 @@ void writeJointTable(std::ostream& out, const FrameAnalysis& analysis, const Buc
   for (std::size_t j = 0; j < mode.joints.size(); ++j) {
     const frame::JointDisplacement& joint = mode.joints[j];
     const std::string& name = analysis.model.joints[j].name;
-    out << "    " << name << std::string(width > name.size() ? width - name.size() : 0, ' ') << cell(modeNumber(joint.u))
-        << cell(modeNumber(joint.v)) << cell(joint.r ? modeNumber(*joint.r) : "-") << "\n";
+    out << "    " << name << std::string(width > name.size() ? width - name.size() : 0, ' ')
+        << cell(modeNumber(joint.u)) << cell(modeNumber(joint.v)) << cell(joint.r ? modeNumber(*joint.r) : "-") << "\n";
   }
 }
 
@@ -119,8 +118,9 @@ void writeValueText(std::ostream& out, const FrameAnalysis& analysis, std::size_
 
 std::string whyFirstNotProved(const FrameAnalysis& analysis) {
   const frame::SearchResult& search = analysis.search;
-  if (!search.unresolved.empty()) return "x from " + number(search.unresolved.front().lo) + " to " +
-                                         number(search.unresolved.front().hi) + " is unresolved";
+  if (!search.unresolved.empty())
+    return "x from " + number(search.unresolved.front().lo) + " to " + number(search.unresolved.front().hi) +
+           " is unresolved";
   if (search.values.empty()) return "no critical value below " + number(analysis.to.value_or(0));
   return "not every critical value below it is proved";
 }
@@ -149,7 +149,8 @@ std::string valueJson(const FrameAnalysis& analysis, std::size_t index) {
   const auto [loadLow, loadHigh] = load(analysis, value);
   std::string object = "{\"lo\": " + number(value.lo) + ", \"hi\": " + number(value.hi) +
                        ", \"multiplicity\": " + std::to_string(value.multiplicity) +
-                       ", \"PL2_over_EI\": " + interval(factorLow, factorHigh) + ", \"P\": " + interval(loadLow, loadHigh);
+                       ", \"PL2_over_EI\": " + interval(factorLow, factorHigh) +
+                       ", \"P\": " + interval(loadLow, loadHigh);
   const frame::ModeResult* modes = index < analysis.modes.size() ? &analysis.modes[index] : nullptr;
   if (!modes || modes->modes.empty()) {
     object += ", \"mode\": null";
@@ -159,14 +160,16 @@ std::string valueJson(const FrameAnalysis& analysis, std::size_t index) {
   object += ", \"mode\": " + modeJson(analysis, modes->modes.front());
   if (modes->modes.size() > 1) {
     object += ", \"more_modes\": [";
-    for (std::size_t k = 1; k < modes->modes.size(); ++k) object += (k > 1 ? ", " : "") + modeJson(analysis, modes->modes[k]);
+    for (std::size_t k = 1; k < modes->modes.size(); ++k)
+      object += (k > 1 ? ", " : "") + modeJson(analysis, modes->modes[k]);
     object += "]";
   }
   return object + "}";
 }
 
 std::string unresolvedJson(const frame::UnresolvedStretch& stretch) {
-  return "{\"lo\": " + number(stretch.lo) + ", \"hi\": " + number(stretch.hi) + ", \"why\": " + jsonQuoted(stretch.why) + "}";
+  return "{\"lo\": " + number(stretch.lo) + ", \"hi\": " + number(stretch.hi) +
+         ", \"why\": " + jsonQuoted(stretch.why) + "}";
 }
 
 }  // namespace
@@ -175,17 +178,19 @@ void writeFrameText(std::ostream& out, const FrameAnalysis& analysis) {
   const frame::FrameModel& model = analysis.model;
   const frame::Bar& reference = parameterBar(analysis);
   const frame::ParameterReference& values = model.reference;
-  out << "frame " << analysis.fileName << ": " << model.joints.size() << (model.joints.size() == 1 ? " joint, " : " joints, ")
-      << model.bars.size() << (model.bars.size() == 1 ? " bar, " : " bars, ") << unknownsText(analysis) << "\n";
+  out << "frame " << analysis.fileName << ": " << model.joints.size()
+      << (model.joints.size() == 1 ? " joint, " : " joints, ") << model.bars.size()
+      << (model.bars.size() == 1 ? " bar, " : " bars, ") << unknownsText(analysis) << "\n";
   frame::ExactRational length;
-  const std::string lengthText = values.squaredLength.isSquare(length) ? "L = " + length.shortText()
-                                                                       : "L^2 = " + values.squaredLength.shortText();
+  const std::string lengthText =
+      values.squaredLength.isSquare(length) ? "L = " + length.shortText() : "L^2 = " + values.squaredLength.shortText();
   out << "x = nu of bar " << reference.name << " = L*sqrt(N*P/EI), " << lengthText
       << ", EI = " << values.bendingStiffness.shortText() << ", N = " << values.axialForce.shortText() << "\n";
   const frame::SearchResult& search = analysis.search;
   std::size_t next = 0;
   for (const frame::UnresolvedStretch& stretch : search.unresolved) {
-    for (; next < search.values.size() && search.values[next].hi <= stretch.lo; ++next) writeValueText(out, analysis, next);
+    for (; next < search.values.size() && search.values[next].hi <= stretch.lo; ++next)
+      writeValueText(out, analysis, next);
     out << "unresolved " << number(stretch.lo) << " " << number(stretch.hi) << " (" << stretch.why << ")\n";
   }
   for (; next < search.values.size(); ++next) writeValueText(out, analysis, next);
@@ -219,7 +224,8 @@ void writeFrameJson(std::ostream& out, const FrameAnalysis& analysis) {
   out << ", \"critical\": [";
   for (std::size_t k = 0; k < search.values.size(); ++k) out << (k ? ", " : "") << valueJson(analysis, k);
   out << "], \"unresolved\": [";
-  for (std::size_t k = 0; k < search.unresolved.size(); ++k) out << (k ? ", " : "") << unresolvedJson(search.unresolved[k]);
+  for (std::size_t k = 0; k < search.unresolved.size(); ++k)
+    out << (k ? ", " : "") << unresolvedJson(search.unresolved[k]);
   out << "]";
   if (analysis.to) out << ", \"to\": " << number(*analysis.to) << ", \"below_to\": " << search.countAtEnd;
   if (analysis.countAt)

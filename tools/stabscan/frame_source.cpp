@@ -19,7 +19,9 @@ std::string placed(const std::string& path, const frame::Place& place, const std
 
 std::variant<std::string, std::string> readText(const std::string& path) {
   using Result = std::variant<std::string, std::string>;
-  auto failed = [&](const std::string& why) { return Result(std::in_place_index<1>, "cannot read " + path + ": " + why); };
+  auto failed = [&](const std::string& why) {
+    return Result(std::in_place_index<1>, "cannot read " + path + ": " + why);
+  };
   platform::RegularFile in(path);
   if (in.notRegular()) return failed("not a regular file");
   if (!in.isOpen()) return failed(std::strerror(in.error()));
@@ -27,8 +29,8 @@ std::variant<std::string, std::string> readText(const std::string& path) {
   switch (in.readWhole(frame::MaxFrameFileBytes, text)) {
     case platform::RegularFile::Whole::Read: return Result(std::in_place_index<0>, std::move(text));
     case platform::RegularFile::Whole::TooLarge:
-      return Result(std::in_place_index<1>, path + ": larger than " +
-                                                std::to_string(frame::MaxFrameFileBytes / (1024 * 1024)) + " MB");
+      return Result(std::in_place_index<1>,
+                    path + ": larger than " + std::to_string(frame::MaxFrameFileBytes / (1024 * 1024)) + " MB");
     case platform::RegularFile::Whole::Failed: break;
   }
   return failed(std::strerror(errno));
@@ -45,7 +47,8 @@ std::variant<std::unique_ptr<FrameAnalysis>, std::string> readFrameFile(const st
   analysis->fileName = path;
   analysis->model = std::get<frame::FrameModel>(std::move(read));
   auto kinematics = frame::buildKinematics(analysis->model);
-  if (auto* problem = std::get_if<frame::FrameProblem>(&kinematics)) return placed(path, problem->place, problem->message);
+  if (auto* problem = std::get_if<frame::FrameProblem>(&kinematics))
+    return placed(path, problem->place, problem->message);
   analysis->kinematics = std::get<frame::Kinematics>(std::move(kinematics));
   return analysis;
 }

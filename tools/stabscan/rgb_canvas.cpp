@@ -22,19 +22,26 @@ RgbCanvas::RgbCanvas(int width, int height, Colour background) {
   image_.width = width;
   image_.height = height;
   image_.rgb.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
-  for (std::size_t i = 0; i < image_.rgb.size(); i += 3) std::copy(background.begin(), background.end(), image_.rgb.begin() + static_cast<std::ptrdiff_t>(i));
+  for (std::size_t i = 0; i < image_.rgb.size(); i += 3)
+    std::copy(background.begin(), background.end(), image_.rgb.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
 template <typename Coverage>
 void RgbCanvas::paint(double left, double top, double right, double bottom, Colour colour, Coverage coverage) {
-  const int x0 = std::max(0, static_cast<int>(std::floor(left))), x1 = std::min(image_.width - 1, static_cast<int>(std::ceil(right)));
-  const int y0 = std::max(0, static_cast<int>(std::floor(top))), y1 = std::min(image_.height - 1, static_cast<int>(std::ceil(bottom)));
+  const int x0 = std::max(0, static_cast<int>(std::floor(left))),
+            x1 = std::min(image_.width - 1, static_cast<int>(std::ceil(right)));
+  const int y0 = std::max(0, static_cast<int>(std::floor(top))),
+            y1 = std::min(image_.height - 1, static_cast<int>(std::ceil(bottom)));
   for (int y = y0; y <= y1; ++y) {
     for (int x = x0; x <= x1; ++x) {
       const double alpha = std::clamp(coverage(Point{x + 0.5, y + 0.5}), 0.0, 1.0);
       if (alpha <= 0) continue;
-      std::uint8_t* pixel = &image_.rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image_.width) + static_cast<std::size_t>(x)) * 3];
-      for (int c = 0; c < 3; ++c) pixel[c] = static_cast<std::uint8_t>(std::lround(pixel[c] * (1 - alpha) + colour[static_cast<std::size_t>(c)] * alpha));
+      std::uint8_t* pixel = &image_.rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image_.width) +
+                                         static_cast<std::size_t>(x)) *
+                                        3];
+      for (int c = 0; c < 3; ++c)
+        pixel[c] = static_cast<std::uint8_t>(
+            std::lround(pixel[c] * (1 - alpha) + colour[static_cast<std::size_t>(c)] * alpha));
     }
   }
 }
@@ -50,7 +57,8 @@ void RgbCanvas::polyline(const std::vector<Point>& points, double width, Colour 
   // One coverage for the whole line, so that its joints are not painted twice.
   paint(left - half - 1, top - half - 1, right + half + 1, bottom + half + 1, colour, [&](Point p) {
     double nearest = std::hypot(p.x - points[0].x, p.y - points[0].y);
-    for (std::size_t k = 1; k < points.size(); ++k) nearest = std::min(nearest, distanceToSegment(p, points[k - 1], points[k]));
+    for (std::size_t k = 1; k < points.size(); ++k)
+      nearest = std::min(nearest, distanceToSegment(p, points[k - 1], points[k]));
     return half + 0.5 - nearest;
   });
 }
@@ -83,7 +91,10 @@ void RgbCanvas::text(Point at, std::string_view utf8, Colour colour, const platf
         const int x = static_cast<int>(at.x) + static_cast<int>(k) * 8 + column, y = static_cast<int>(at.y) + row;
         if (x < 0 || y < 0 || x >= image_.width || y >= image_.height) continue;
         std::copy(colour.begin(), colour.end(),
-                  image_.rgb.begin() + static_cast<std::ptrdiff_t>((static_cast<std::size_t>(y) * static_cast<std::size_t>(image_.width) + static_cast<std::size_t>(x)) * 3));
+                  image_.rgb.begin() + static_cast<std::ptrdiff_t>(
+                                           (static_cast<std::size_t>(y) * static_cast<std::size_t>(image_.width) +
+                                            static_cast<std::size_t>(x)) *
+                                           3));
       }
     }
   }

@@ -203,7 +203,8 @@ std::optional<std::string> checkFrame(const ScanOptions& options, const std::set
   }
   if (options.frameFiles.size() > 1) {
     for (std::string_view name : {"--png", "--save-function", "--write-matrix"})
-      if (seen.count(name)) return std::string(name) + " takes one frame; " + std::to_string(options.frameFiles.size()) + " are given";
+      if (seen.count(name))
+        return std::string(name) + " takes one frame; " + std::to_string(options.frameFiles.size()) + " are given";
   }
   for (const auto& [name, text] : {std::pair{"--to", options.toGiven ? std::optional(options.toText) : std::nullopt},
                                    std::pair{"--count", options.countText}}) {
