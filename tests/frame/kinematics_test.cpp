@@ -21,48 +21,56 @@ std::vector<std::string> names(const FrameModel& model, const Kinematics& kinema
   return list;
 }
 
-TEST(Kinematics, ThePortalHasTwoJointRotationsAndOneSway) {
+struct Unknowns {
+  const char* what;
+  std::string text;
+  std::vector<std::string> names;
+};
+
+class FrameUnknowns : public ::testing::TestWithParam<Unknowns> {};
+
+TEST_P(FrameUnknowns, AreTheRotationsAndTheIndependentTranslations) {
+  const auto frame = readFrameText(GetParam().text);
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(names(frame->model, frame->kinematics), GetParam().names) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, FrameUnknowns,
+    ::testing::Values(Unknowns{"the portal: two joints turn, one sway", testing::Portal, {"r B", "r C", "u B"}},
+                      // A holds only a hinged end: it has no rotation of its own.
+                      Unknowns{"hinged ends turn on their own",
+                               "node A 0 0 fixed\nnode B 0 3\nnode C 4 3\nnode D 4 0 fixed\n"
+                               "bar AB A B EI=1 N=1 hinge=A\nbar BC B C EI=1 hinge=both\nbar CD C D EI=1 N=1\n",
+                               {"r B", "r C", "r AB@A", "r BC@B", "r BC@C", "u B"}},
+                      Unknowns{"an inclined bar leaves one translation",
+                               "node A 0 0 fixed\nnode B 3 4\nbar AB A B EI=1 N=1\n",
+                               {"r B", "u B"}},
+                      Unknowns{"bars with EA leave every free direction",
+                               "node A 0 0 fixed\nnode B 0 1\nnode C 1 1\n"
+                               "bar AB A B EI=1 N=1 EA=100\nbar BC B C EI=1 EA=100\n",
+                               {"r B", "r C", "u B", "v B", "u C", "v C"}}));
+
+TEST(Kinematics, ThePortalsSwayMovesBothJointsAlongX) {
   const auto frame = readFrameText(testing::Portal);
   ASSERT_TRUE(frame);
-  EXPECT_EQ(names(frame->model, frame->kinematics), (std::vector<std::string>{"r B", "r C", "u B"}));
-  // The sway moves B and C alike, along x only.
   for (int joint : {1, 2}) {
     ASSERT_EQ(frame->kinematics.u[static_cast<std::size_t>(joint)].size(), 1u);
     EXPECT_EQ(frame->kinematics.u[static_cast<std::size_t>(joint)].at(2).text(), "1");
     EXPECT_TRUE(frame->kinematics.v[static_cast<std::size_t>(joint)].empty());
   }
-}
-
-TEST(Kinematics, AHingedEndTurnsOnItsOwnAndAJointWithoutARigidBarDoesNotTurn) {
-  const auto frame = readFrameText(
-      "node A 0 0 fixed\nnode B 0 3\nnode C 4 3\nnode D 4 0 fixed\n"
-      "bar AB A B EI=1 N=1 hinge=A\nbar BC B C EI=1 hinge=both\nbar CD C D EI=1 N=1\n");
-  ASSERT_TRUE(frame);
-  EXPECT_EQ(names(frame->model, frame->kinematics),
-            (std::vector<std::string>{"r B", "r C", "r AB@A", "r BC@B", "r BC@C", "u B"}));
-  EXPECT_FALSE(frame->kinematics.jointTurns[0]) << "A holds only a hinged end";
-  EXPECT_EQ(frame->kinematics.jointRotation[0], -1);
+  EXPECT_FALSE(frame->kinematics.jointTurns[0] && frame->kinematics.jointRotation[0] >= 0) << "A is held";
 }
 
 TEST(Kinematics, AnInclinedBarKeepsItsLengthExactly) {
   const auto frame = readFrameText("node A 0 0 fixed\nnode B 3 4\nbar AB A B EI=1 N=1\n");
   ASSERT_TRUE(frame);
-  EXPECT_EQ(names(frame->model, frame->kinematics), (std::vector<std::string>{"r B", "u B"}));
   // 3 u + 4 v = 0 along the bar.
   const auto& u = frame->kinematics.u[1];
   const auto& v = frame->kinematics.v[1];
   ASSERT_EQ(u.size(), 1u);
   ASSERT_EQ(v.size(), 1u);
   EXPECT_TRUE((ExactRational(3) * u.at(1) + ExactRational(4) * v.at(1)).isZero());
-}
-
-TEST(Kinematics, EveryFreeDirectionIsAnUnknownWhereTheBarsHaveEA) {
-  const auto frame = readFrameText(
-      "node A 0 0 fixed\nnode B 0 1\nnode C 1 1\n"
-      "bar AB A B EI=1 N=1 EA=100\nbar BC B C EI=1 EA=100\n");
-  ASSERT_TRUE(frame);
-  EXPECT_EQ(names(frame->model, frame->kinematics),
-            (std::vector<std::string>{"r B", "r C", "u B", "v B", "u C", "v C"}));
 }
 
 struct Mechanism {

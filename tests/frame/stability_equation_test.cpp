@@ -46,17 +46,19 @@ TEST(StabilityEquation, BarsOfOtherLoadsAndLengthsTakeScaledArgumentsAndRoots) {
 }
 
 TEST(StabilityEquation, IsRefusedForABarInTensionAndForAFrameWithoutUnknowns) {
-  const auto tie =
-      readFrameText("node A 0 0 fixed\nnode B 0 1\nnode C 1 1 fixed\nbar AB A B EI=1 N=1\nbar BC B C EI=1 N=-1\n");
-  ASSERT_TRUE(tie);
-  auto refused = stabilityMatrix(tie->model, tie->kinematics);
-  ASSERT_TRUE(std::holds_alternative<std::string>(refused));
-  EXPECT_NE(std::get<std::string>(refused).find("bar BC is in tension"), std::string::npos);
-  const auto clamped = readFrameText("node A 0 0 fixed\nnode B 0 1 hold=x,r\nbar AB A B EI=1 N=1\n");
-  ASSERT_TRUE(clamped);
-  refused = stabilityMatrix(clamped->model, clamped->kinematics);
-  ASSERT_TRUE(std::holds_alternative<std::string>(refused));
-  EXPECT_NE(std::get<std::string>(refused).find("no unknowns"), std::string::npos);
+  const struct {
+    const char* frame;
+    const char* why;
+  } cases[] = {{"node A 0 0 fixed\nnode B 0 1\nnode C 1 1 fixed\nbar AB A B EI=1 N=1\nbar BC B C EI=1 N=-1\n",
+                "bar BC is in tension"},
+               {"node A 0 0 fixed\nnode B 0 1 hold=x,r\nbar AB A B EI=1 N=1\n", "no unknowns"}};
+  for (const auto& c : cases) {
+    const auto frame = readFrameText(c.frame);
+    ASSERT_TRUE(frame);
+    const auto refused = stabilityMatrix(frame->model, frame->kinematics);
+    ASSERT_TRUE(std::holds_alternative<std::string>(refused)) << c.why;
+    EXPECT_NE(std::get<std::string>(refused).find(c.why), std::string::npos) << std::get<std::string>(refused);
+  }
 }
 
 TEST(StabilityEquation, ALongDeterminantIsNotWritten) {

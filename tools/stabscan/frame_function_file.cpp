@@ -17,13 +17,6 @@ namespace {
 // The first line of a function file, as the editor holds it.
 constexpr std::size_t FunctionLineLimit = 255;
 
-bool writeWhole(const std::string& path, const std::string& bytes, std::string& problem) {
-  const auto out = OutputFile::open(path, problem);
-  if (!out) return false;
-  out->write(bytes);
-  return out->finish(problem);
-}
-
 std::optional<frame::StabilityMatrix> matrixOf(const FrameAnalysis& analysis, std::string& problem) {
   auto made = frame::stabilityMatrix(analysis.model, analysis.kinematics);
   if (auto* why = std::get_if<std::string>(&made)) {
@@ -62,7 +55,8 @@ bool writeFrameFunctionFile(const std::string& path, const FrameAnalysis& analys
     const frame::CriticalValue& first = analysis.search.values.front();
     note += "; critical x " + shortestText(first.lo) + " to " + shortestText(first.hi);
   }
-  return writeWhole(path, platform::utf8ToCp866(*determinant) + "\r\n" + platform::utf8ToCp866(note) + "\r\n", problem);
+  return writeWholeOutput(path, platform::utf8ToCp866(*determinant) + "\r\n" + platform::utf8ToCp866(note) + "\r\n",
+                          problem);
 }
 
 bool writeFrameMatrixFile(const std::string& path, const FrameAnalysis& analysis, std::string& problem) {
@@ -82,7 +76,7 @@ bool writeFrameMatrixFile(const std::string& path, const FrameAnalysis& analysis
     for (std::size_t c = 0; c < row.size(); ++c) text += (c ? ", " : "") + row[c];
     text += "\n";
   }
-  return writeWhole(path, text, problem);
+  return writeWholeOutput(path, text, problem);
 }
 
 }  // namespace stabcrit::stabscan

@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "frame_analysis.h"
-#include "output_file.h"
 #include "report.h"
 #include "rgb_canvas.h"
 
@@ -171,15 +170,7 @@ bool writeFramePng(const std::string& path, const FrameAnalysis& analysis, std::
   const std::unique_ptr<platform::FontSet> fonts = platform::loadFontSet();
   RgbCanvas canvas(Width, Height, Paper);
   draw(canvas, drawing, fonts->vga16);
-  const std::vector<std::uint8_t> bytes = platform::encodePng(canvas.image());
-  if (bytes.empty()) {
-    problem = "the picture could not be encoded as PNG";
-    return false;
-  }
-  const auto out = OutputFile::open(path, problem);
-  if (!out) return false;
-  out->write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  return out->finish(problem);
+  return writePngImage(path, canvas.image(), problem);
 }
 
 }  // namespace stabcrit::stabscan

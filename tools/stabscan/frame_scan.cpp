@@ -105,7 +105,7 @@ int scanFrames(const ScanOptions& options) {
     if (!analysis.decided()) unresolved = true;
     if (!writeFiles(options, analysis)) outputFailed = true;
   }
-  errno = 0;
+  if (std::cout) errno = 0;  // a write that failed on the way has left its reason
   std::cout.flush();
   if (!std::cout) {
     complain(std::string("cannot write the standard output") + (errno ? ": " + std::string(std::strerror(errno)) : ""));

@@ -1,11 +1,8 @@
 // A frame file read as stabscan reads every file it is given: only a regular
 // file, never waiting on a FIFO or a device, and at most 1 MB of it.
-#include <cerrno>
-#include <cstring>
-
 #include "frame/frame_reader.h"
 #include "frame_analysis.h"
-#include "platform/dos/regular_file.h"
+#include "whole_file.h"
 
 namespace stabcrit::stabscan {
 namespace {
@@ -19,21 +16,12 @@ std::string placed(const std::string& path, const frame::Place& place, const std
 
 std::variant<std::string, std::string> readText(const std::string& path) {
   using Result = std::variant<std::string, std::string>;
-  auto failed = [&](const std::string& why) {
-    return Result(std::in_place_index<1>, "cannot read " + path + ": " + why);
-  };
-  platform::RegularFile in(path);
-  if (in.notRegular()) return failed("not a regular file");
-  if (!in.isOpen()) return failed(std::strerror(in.error()));
-  std::string text;
-  switch (in.readWhole(frame::MaxFrameFileBytes, text)) {
-    case platform::RegularFile::Whole::Read: return Result(std::in_place_index<0>, std::move(text));
-    case platform::RegularFile::Whole::TooLarge:
-      return Result(std::in_place_index<1>,
-                    path + ": larger than " + std::to_string(frame::MaxFrameFileBytes / (1024 * 1024)) + " MB");
-    case platform::RegularFile::Whole::Failed: break;
-  }
-  return failed(std::strerror(errno));
+  WholeFile file = readWholeFile(path, frame::MaxFrameFileBytes);
+  if (file.tooLarge)
+    return Result(std::in_place_index<1>,
+                  path + ": larger than " + std::to_string(frame::MaxFrameFileBytes / (1024 * 1024)) + " MB");
+  if (!file.read()) return Result(std::in_place_index<1>, "cannot read " + path + ": " + file.problem);
+  return Result(std::in_place_index<0>, std::move(file.text));
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ void complain(const std::string& message) { std::cerr << "stabscan: " << message
 // What went to standard output reached it: a full disk, /dev/full or a closed
 // descriptor fails the run rather than passing for success.
 bool standardOutputWritten() {
-  errno = 0;
+  if (std::cout) errno = 0;  // a write that failed on the way has left its reason
   std::cout.flush();
   if (std::cout) return true;
   const int number = errno;
