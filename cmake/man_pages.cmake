@@ -14,6 +14,28 @@ find_program(STABCRIT_GZIP gzip REQUIRED)
 set(STABCRIT_MAN_DIR ${CMAKE_BINARY_DIR}/man)
 file(MAKE_DIRECTORY ${STABCRIT_MAN_DIR})
 
+# The Russian words of the pages (menu names from the programs' help) in
+# every locale: groff draws Cyrillic where the output device has it (a UTF-8
+# terminal), and where it has not, in the POSIX locale's ASCII or in
+# Latin-1, gives them in transliteration (BGN/PCGN, without its diacritics)
+# instead of warning and leaving blanks. One .fchar, a fallback that counts
+# only where the device lacks the glyph, for each letter.
+set(stabcrit_upper_latin A B V G D E ZH Z I Y K L M N O P R S T U F KH TS CH SH SHCH "\\(dq" Y "\\(aq" E YU YA)
+set(stabcrit_lower_latin a b v g d e zh z i y k l m n o p r s t u f kh ts ch sh shch "\\(dq" y "\\(aq" e yu ya)
+set(STABCRIT_MAN_CYRILLIC ".\\\" Cyrillic letters where the output device has none: in transliteration\n")
+foreach(index RANGE 31)
+  list(GET stabcrit_upper_latin ${index} upper)
+  list(GET stabcrit_lower_latin ${index} lower)
+  math(EXPR upper_code "0x410 + ${index}" OUTPUT_FORMAT HEXADECIMAL)
+  math(EXPR lower_code "0x430 + ${index}" OUTPUT_FORMAT HEXADECIMAL)
+  string(SUBSTRING ${upper_code} 2 -1 upper_code)
+  string(SUBSTRING ${lower_code} 2 -1 lower_code)
+  string(TOUPPER ${upper_code} upper_code)
+  string(TOUPPER ${lower_code} lower_code)
+  string(APPEND STABCRIT_MAN_CYRILLIC ".fchar \\[u0${upper_code}] ${upper}\n.fchar \\[u0${lower_code}] ${lower}\n")
+endforeach()
+string(APPEND STABCRIT_MAN_CYRILLIC ".fchar \\[u0401] YO\n.fchar \\[u0451] yo\n")
+
 function(stabcrit_see_also program out)
   set(pages "")
   foreach(other IN LISTS STABCRIT_PROGRAMS)
@@ -40,7 +62,7 @@ endfunction()
 function(stabcrit_man_page program description)
   stabcrit_see_also(${program} see_also)
   set(include ${STABCRIT_MAN_DIR}/${program}.h2m)
-  file(CONFIGURE OUTPUT ${include} CONTENT "[SEE ALSO]\n${see_also}")
+  file(CONFIGURE OUTPUT ${include} CONTENT "[<DESCRIPTION]\n${STABCRIT_MAN_CYRILLIC}\n[SEE ALSO]\n${see_also}")
   set(page ${STABCRIT_MAN_DIR}/${program}.1)
   # C.UTF-8, so that help2man keeps the Russian words of the help.
   add_custom_command(

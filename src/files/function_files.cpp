@@ -60,7 +60,9 @@ std::string copyFailureReason(const std::string& name, const std::string& why) {
   std::error_code ec;
   switch (platform::dosFileKind(WorkingFile)) {
     case platform::DosFileKind::RegularFile: break;
-    case platform::DosFileKind::NotRegular: return text("РАБОЧИЙ ФАЙЛ DAT. - ") + toolbox::notRegularFileReason();
+    // As the window of the own-function screen names it, on one row of the save window.
+    case platform::DosFileKind::NotRegular: return text("ФАЙЛ DAT. - ") + toolbox::notRegularFileReason();
+    case platform::DosFileKind::Directory: return text("ФАЙЛ DAT. - ") + toolbox::directoryReason();
     default: return text("НЕТ РАБОЧЕГО ФАЙЛА DAT. (ФУНКЦИЯ НЕ ВВЕДЕНА)");
   }
   if (auto target = platform::resolveDosName(name)) {

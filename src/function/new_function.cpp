@@ -82,10 +82,12 @@ std::string readWorkingFunction(platform::Machine& machine, std::string* refusal
   } catch (const platform::BasicError&) {
     // The editor left no DAT. (53) or an empty one (62): there is no function
     // to search, which the caller shows by going back to the menu. One that
-    // is not a file at all (75) is named.
-    if (platform::dosFileKind(WorkingFunctionFile) == platform::DosFileKind::NotRegular)
-      return refuse(toolbox::notRegularFileReason());
-    return refuse({});
+    // is not a file at all (75), a FIFO, a device or a directory, is named.
+    switch (platform::dosFileKind(WorkingFunctionFile)) {
+      case platform::DosFileKind::NotRegular: return refuse(toolbox::notRegularFileReason());
+      case platform::DosFileKind::Directory: return refuse(toolbox::directoryReason());
+      default: return refuse({});
+    }
   }
 }
 

@@ -14,6 +14,9 @@ void evaluateExample(platform::Machine& machine, toolbox::WindowStack& windows, 
   windows.WOPEN(12, 9, 3, 64, toolbox::COLORATTR(7, 1), 2, ShadowRight, NoGrowing);
   // Each message is longer than the one before and covers it on the same row.
   windows.WCENTER(1, platform::utf8ToCp866("Идет расчет"));
+  // Shown before the work starts: the sampling often ends within one frame
+  // interval, and a display that skips frames would never send this text.
+  machine.animationFrame();
   variables.SampleCount = 0;
   // Every pass is a step boundary, where a trapped F1 is serviced.
   sampleExample(variables.MenuChoice, variables, [&machine] { machine.step(); });

@@ -1,9 +1,11 @@
 #include "files/function_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "files/files_fixture.h"
@@ -202,14 +204,30 @@ TEST_F(FunctionFiles, NamesThatAreNotPlainFileNamesAreRefusedAndNothingIsWritten
   }
 }
 
-TEST_F(FunctionFiles, SavingWithoutAWorkingFileSaysSoAndCreatesNothing) {
+// The whole message on its row: no working file, or a DAT that is no file.
+TEST_F(FunctionFiles, SavingWithoutAWorkingFileSaysWhyAndCreatesNothing) {
   writeFile("OTHER.DAT", "other\r\n");
-  const auto before = snapshot();
-  typeName("NEW.DAT");
-  turn([](const platform::Machine& m) { expectSaveFailure(m, "НЕТ РАБОЧЕГО ФАЙЛА DAT. (ФУНКЦИЯ НЕ ВВЕДЕНА)"); }, "x");
-  save();
-  EXPECT_TRUE(allTurnsTaken());
-  EXPECT_EQ(snapshot(), before);
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    const char* reason;
+  } cases[] = {
+      {"no DAT", [] {}, "НЕТ РАБОЧЕГО ФАЙЛА DAT. (ФУНКЦИЯ НЕ ВВЕДЕНА)"},
+      {"DAT a directory", [] { fs::create_directory("DAT"); }, "ФАЙЛ DAT. - ЭТО КАТАЛОГ, А НЕ ФАЙЛ"},
+      {"DAT a FIFO", [] { ASSERT_EQ(::mkfifo("DAT", 0644), 0); },
+       "ФАЙЛ DAT. - ЭТО НЕ ОБЫЧНЫЙ ФАЙЛ (КАНАЛ ИЛИ УСТРОЙСТВО)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove("DAT");
+    c.plant();
+    typeName("NEW.DAT");
+    turn([&](const platform::Machine& m) { expectSaveFailure(m, c.reason); }, "x");
+    save();
+    EXPECT_TRUE(allTurnsTaken());
+    EXPECT_FALSE(fs::exists(fs::symlink_status("NEW.DAT")));
+    EXPECT_EQ(readFile("OTHER.DAT"), "other\r\n");
+  }
 }
 
 TEST_F(FunctionFiles, SavingIntoADirectoryWeMayNotWriteSaysSoAndChangesNothing) {

@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
 # Makes the Debian package from a build with CPack, as scripts/package does,
 # and checks it with dpkg-deb: its control fields, Depends as dpkg-shlibdeps
-# worked it out plus the fonts, exactly the files it must hold, and programs
-# that still run after stripping. Nothing is installed.
+# worked it out plus the fonts, exactly the files it must hold, its copyright
+# (LICENSE) and changelog, and programs that still run after stripping. Then,
+# where lintian is installed, the same package made for /usr, as
+# scripts/package makes it, must give no lintian error and none of the tags of
+# a binary built or stripped otherwise than Debian builds (hardening-*,
+# binary-has-unneeded-section) unless the build is not HARDENED (a sanitizer
+# or debug build, which takes other flags). Nothing is installed.
 #
-#   package_test.sh BUILD_DIR PREFIX VERSION SAMPLES_DIR
+#   package_test.sh BUILD_DIR PREFIX VERSION SOURCE_DIR [HARDENED: yes|no]
 set -u
-build=${1:?usage: package_test.sh BUILD_DIR PREFIX VERSION SAMPLES_DIR}
+build=${1:?usage: package_test.sh BUILD_DIR PREFIX VERSION SOURCE_DIR [yes|no]}
 prefix=${2:?}
 version=${3:?}
-samples=${4:?}
+source_dir=${4:?}
+hardened=${5:-yes}
+samples=$source_dir/samples
 
 out=$(mktemp -d "${TMPDIR:-/tmp}/stabcrit-package.XXXXXX")
 trap 'rm -rf "$out"' EXIT
@@ -59,6 +66,8 @@ expected=$(
     echo "$root/share/man/man1/$program.1.gz"
   done
   echo "$root/share/stabcrit/bucl2.bas"
+  echo "$root/share/doc/stabcrit/copyright"
+  echo "$root/share/doc/stabcrit/changelog.gz"
   for sample in "$samples"/*.DAT "$samples"/*.frame; do echo "$root/share/stabcrit/$(basename "$sample")"; done
 )
 expected=$(sort <<<"$expected")
@@ -72,6 +81,47 @@ for program in stabcrit doscmd kestrol kestrol2 stabscan; do
     grep -q "$version" <<<"$("$out/root/$root/bin/$program" --version 2>&1)"
 done
 check "the man pages in the package are gzip files" gzip -t "$out/root/$root/share/man/man1/"*.1.gz
+
+doc=$out/root/$root/share/doc/stabcrit
+# The licence in the copyright file, its lines indented by one blank and an
+# empty line written " .", is LICENSE's from "Permission" on.
+licence_in_copyright() {
+  sed -n '/^License: Expat$/,$p' "$doc/copyright" | tail -n +2 | sed 's/^ //; s/^\.$//'
+}
+licence_in_source() { sed -n '/^Permission is hereby granted/,$p' "$source_dir/LICENSE"; }
+check "the copyright file is in Debian's machine-readable format" \
+  grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" "$doc/copyright"
+check "it names the holders of LICENSE" \
+  grep -qx "Copyright: $(sed -n 's/^Copyright (c) //p' "$source_dir/LICENSE")" "$doc/copyright"
+check "and carries the licence of LICENSE, word for word" [ "$(licence_in_copyright)" = "$(licence_in_source)" ]
+zcat "$doc/changelog.gz" >"$out/changelog"
+check "the changelog's latest entry is the project's version $version" \
+  [ "$(dpkg-parsechangelog -l "$out/changelog" -S Version)" = "$version" ]
+check "and is signed by the package's Maintainer" \
+  [ "$(dpkg-parsechangelog -l "$out/changelog" -S Maintainer)" = "$(field Maintainer)" ]
+
+if command -v lintian >/dev/null 2>&1; then
+  mkdir "$out/usr"
+  if cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out/usr" -D CPACK_PACKAGING_INSTALL_PREFIX=/usr \
+    >"$out/usr/cpack.log" 2>&1; then
+    # Info tags shown too: the hardening tags are among them. lintian says it
+    # would rather not run as root, which the tests may be.
+    lintian --display-info "$out/usr"/stabcrit_*.deb 2>&1 | grep -v "running with root privileges" >"$out/lintian.log"
+    sed 's/^/| /' "$out/lintian.log"
+    check "lintian finds no error in the package" [ -z "$(grep '^E:' "$out/lintian.log")" ]
+    if [ "$hardened" = yes ]; then
+      check "the programs are built and stripped as Debian builds them (no hardening-*, binary-has-unneeded-section)" \
+        [ -z "$(grep -E ' (hardening-[a-z-]+|binary-has-unneeded-section) ' "$out/lintian.log")" ]
+    else
+      echo "note: a build with other flags than Debian's (sanitizers, Debug): its hardening is not checked"
+    fi
+  else
+    check "cpack makes the package for /usr" false
+    cat "$out/usr/cpack.log"
+  fi
+else
+  echo "note: lintian is not installed (scripts/install-dependencies installs it); the package was not linted"
+fi
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

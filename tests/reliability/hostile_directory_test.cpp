@@ -165,6 +165,18 @@ std::vector<HostileDirectoryCase> hostileDirectories() {
        {"kestrol2: это не обычный файл (канал или устройство)", NotLoaded, "ФАЙЛ DAT.", NotRegular},
        {"Вводим интервал"},
        [](const HostileRun& run) { EXPECT_TRUE(fs::is_fifo(run.work / "DAT")); }},
+      {"DAT a directory on the own-function path",
+       [](HostileRun& run, const fs::path&) { fs::create_directory(run.work / "DAT"); },
+       OwnFunctionRefused,
+       {"kestrol2: это каталог: DAT", NotLoaded, "ФАЙЛ DAT.", "ЭТО КАТАЛОГ, А НЕ ФАЙЛ"},
+       {"Вводим интервал"},
+       [](const HostileRun& run) { EXPECT_TRUE(fs::is_directory(run.work / "DAT")); }},
+      {"DAT a directory when saving",
+       [](HostileRun& run, const fs::path&) { fs::create_directory(run.work / "DAT"); },
+       SaveKeys + "NEW.DAT <Enter> <Enter> <Esc>",
+       {"ФУНКЦИЯ НЕ СОХРАНЕНА: ФАЙЛ DAT. - ЭТО КАТАЛОГ, А НЕ ФАЙЛ"},
+       {},
+       [](const HostileRun& run) { EXPECT_EQ(run.names(), std::set<std::string>{"DAT"}); }},
       {"B.DAT a sparse file of 8 GiB chosen",
        [](HostileRun& run, const fs::path&) {
          run.put("DAT", Function);

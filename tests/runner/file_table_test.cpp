@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/device_node.h"
 #include "support/file_bytes.h"
 #include "support/temp_directory.h"
 
@@ -37,7 +38,7 @@ class RunnerFiles : public ::testing::Test {
 
 TEST_F(RunnerFiles, AFifoADeviceOrALinkUnderTheNameIsAnAccessErrorInEveryMode) {
   ASSERT_EQ(::mkfifo((directory_ / "data").c_str(), 0644), 0);
-  fs::create_symlink("/dev/zero", directory_ / "zero");
+  fs::create_symlink(stabcrit::testing::ownCharacterDevice(outside_, "/dev/zero"), directory_ / "zero");
   fs::create_symlink(outside_ / "target.txt", directory_ / "out");
   fs::create_symlink(outside_ / "created.txt", directory_ / "gone");
   for (const char* name : {"data.", "zero", "out", "gone"}) {

@@ -31,6 +31,14 @@ class WatchingDisplay : public platform::HeadlessDisplay {
     if (rows.empty() || rows.back() != row) rows.push_back(row);
     ++presentsSinceChange[rows.size() - 1];
   }
+  // A frame the display must send, unlike a present, which it may skip.
+  void animationFrame(const Machine& machine) override {
+    HeadlessDisplay::animationFrame(machine);
+    std::string row;
+    for (int c = 1; c <= Machine::Columns; ++c) row += static_cast<char>(machine.charAt(MessageRow, c));
+    sentRows.push_back(row);
+    presentsBeforeSent.push_back(framesPresented());
+  }
   std::vector<platform::InputEvent> waitInput(const Machine& machine, int timeoutMs, bool wantsKey) override {
     if (++looks == pressF1AtLook) {
       return {{platform::InputEvent::Kind::Key, platform::extendedKey(platform::scan::F1)}};
@@ -40,6 +48,8 @@ class WatchingDisplay : public platform::HeadlessDisplay {
 
   std::vector<std::string> rows;
   std::map<std::size_t, int> presentsSinceChange;
+  std::vector<std::string> sentRows;    // the message row at each frame that must be sent
+  std::vector<int> presentsBeforeSent;  // presents before each of them
   int looks = 0;
   int pressF1AtLook = -1;
 };
@@ -101,6 +111,11 @@ TEST_F(ExampleEvaluation, SamplesTheDefaultIntervalInsideTheProgressWindow) {
   EXPECT_EQ(display->rows[2], messageRow(waitingMessage));
   EXPECT_GE(display->presentsSinceChange[0], 628) << "every pass of the sampling is a step boundary";
   EXPECT_GE(display->presentsSinceChange[1], 18) << "the one-second pause";
+  // The first message goes to the terminal before the sampling starts, not
+  // only as frames that a display may skip while the work goes on.
+  ASSERT_FALSE(display->sentRows.empty()) << "no frame was sent for the first message";
+  EXPECT_EQ(display->sentRows[0], messageRow(cp866("Идет расчет")));
+  EXPECT_LE(display->presentsBeforeSent[0], 2) << "sent only after the sampling had begun";
   // The window is gone; the screen is as the clearing left it, in the colours of the time.
   EXPECT_EQ(windows->depth(), 0);
   for (int c = 1; c <= Machine::Columns; ++c) EXPECT_EQ(machine->charAt(13, c), ' ') << "column " << c;

@@ -6,11 +6,15 @@
 // helper's own, so nothing appears in the program's working directory and no
 // pipe can fill up.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -30,13 +34,35 @@ struct ProgramCall {
   bool errorsWithOutput = false;     // standard error into `output` too, interleaved as written
   std::vector<std::string> unset{};  // environment variables the program must not see
   std::filesystem::path outputTo{};  // an existing file (a device) as standard output instead of `output`
+  // When set, a program still running after this long is killed and its
+  // status is TimedOut: a hang fails the test instead of stopping it.
+  std::chrono::seconds limit{0};
 };
 
 struct ProgramResult {
+  static constexpr int TimedOut = -2;
   int status = -1;  // the exit status as a shell gives it: 128 + the signal that ended it
   std::string output;
   std::string errors;
 };
+
+// The exit status of the child as a shell gives it, once it has ended; -1
+// when it cannot be waited for; TimedOut, after killing it, once `limit`
+// (when set) has passed.
+inline int waitForProgram(pid_t child, std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (int raw = 0;;) {
+    const pid_t done = ::waitpid(child, &raw, limit.count() > 0 ? WNOHANG : 0);
+    if (done == child) return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    if (done < 0 && errno != EINTR) return -1;
+    if (limit.count() > 0 && std::chrono::steady_clock::now() > deadline) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &raw, 0);
+      return ProgramResult::TimedOut;
+    }
+    if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
 
 inline ProgramResult runProgram(const ProgramCall& call) {
   const TempDirectory scratch("program-run");
@@ -64,9 +90,7 @@ inline ProgramResult runProgram(const ProgramCall& call) {
     ::_exit(127);
   }
   ProgramResult result;
-  int raw = 0;
-  if (child > 0 && ::waitpid(child, &raw, 0) == child)
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  if (child > 0) result.status = waitForProgram(child, call.limit);
   result.output = fileBytes(out);
   result.errors = fileBytes(err);
   return result;

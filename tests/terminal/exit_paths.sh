@@ -2,7 +2,7 @@
 # Every way out of stabcrit, in tmux as a user meets it: the normal end, the
 # run-time error report, Ctrl+C taken as Ctrl+Break, SIGTERM and SIGHUP (in the
 # menu, on the evaluation screen and while a child program runs), a child that
-# fails. After each the terminal must be as the shell had it: the settings of
+# fails; keys and a resize while a child waits for a line. After each the terminal must be as the shell had it: the settings of
 # `stty -g` (echo, line mode) the same, the cursor visible, keypad and
 # alternate screen off, the shell's next line in its own colours, and the last
 # screen still readable; a child program must not outlive the program. Then a
@@ -250,6 +250,18 @@ for signal in TERM HUP; do
   check "the child program ended with it" child_gone
 done
 
+# After a child program: the interval dialog with its defaults, the graph, Esc
+# back to the menu and Esc to the end of work.
+on_to_the_graph_and_the_end() {
+  check "and the program goes on to the interval dialog" wait_for "Вводим интервал"
+  accept_interval
+  check "and to the graph" wait_for "[ Выход - Esc ]"
+  keys Escape
+  wait_for "МЕНЮ Функция"
+  keys Escape
+  ends_cleanly 0 "МЕНЮ Функция"
+}
+
 echo "== Ctrl+C while a child program runs goes to the child"
 new_pane ""
 printf 'F1(x)\r\n' >"$work/DAT"
@@ -261,13 +273,24 @@ keys Enter
 wait_for "the child runs"
 keys C-c
 check "the child program is interrupted" child_gone
-check "and the program goes on to the interval dialog" wait_for "Вводим интервал"
-accept_interval
-check "and to the graph" wait_for "[ Выход - Esc ]"
-keys Escape
-wait_for "МЕНЮ Функция"
-keys Escape
-ends_cleanly 0 "МЕНЮ Функция"
+on_to_the_graph_and_the_end
+
+echo "== keys and a resize reach the program while a child program waits for a line"
+new_pane ""
+printf 'F1(x)\r\n' >"$work/DAT"
+stand_in kestrol2 'echo "the child waits for a line"; read line; echo "the child read $line"; sleep 1'
+start_program
+keys Enter
+wait_for "НАЖМИТЕ ЛЮБУЮ КЛАВИШУ"
+keys Enter
+check "the child program waits" wait_for "the child waits for a line"
+resize 60 20
+check "made small, the program says so" wait_for "Terminal too small: need 80 x 25, now 60 x 20."
+resize 100 30
+check "resized back, the child's screen returns" wait_for "the child waits for a line"
+keys "typed" Enter
+check "the typed line reaches the child" wait_for "the child read typed"
+on_to_the_graph_and_the_end
 
 echo "== a failing child: the work program killed by a signal"
 new_pane ""

@@ -25,6 +25,7 @@
 
 #include "platform/child/vterm_screen.h"
 #include "platform/machine/key_stroke.h"
+#include "support/device_node.h"
 #include "support/file_bytes.h"
 #include "support/headless_machine.h"
 #include "support/temp_directory.h"
@@ -316,10 +317,12 @@ TEST_F(Kestrol2, RefusesADatThatIsNoFunctionFileWithoutWaiting) {
     std::function<void(const fs::path&)> plant;
     const char* said;
   };
+  const stabcrit::testing::TempDirectory devices("kestrol2-devices");
+  const fs::path zero = stabcrit::testing::ownCharacterDevice(devices.path(), "/dev/zero");
   const std::vector<Case> cases = {
       {"a FIFO", [](const fs::path& dat) { ASSERT_EQ(::mkfifo(dat.c_str(), 0644), 0); },
        "это не обычный файл (канал или устройство)"},
-      {"a link to /dev/zero", [](const fs::path& dat) { fs::create_symlink("/dev/zero", dat); },
+      {"a link to /dev/zero", [&](const fs::path& dat) { fs::create_symlink(zero, dat); },
        "это не обычный файл (канал или устройство)"},
       {"a sparse file of 8 GiB",
        [](const fs::path& dat) {

@@ -62,6 +62,42 @@ TEST(ManPages, GroffRendersEveryPageWithoutAWarning) {
   }
 }
 
+// A page rendered as man renders it for the locale: preconv, then groff for
+// the locale's output device; as plain text (no bold or underline), each run
+// of blanks that justification makes one blank.
+stabcrit::testing::ProgramResult renderedPage(const std::string& program, const std::string& device,
+                                              const std::string& locale, const fs::path& directory) {
+  stabcrit::testing::ProgramResult rendered = stabcrit::testing::runProgram(
+      {.program = "/usr/bin/groff",
+       .arguments = {"-k", "-man", "-T" + device, "-ww", "-P-cbou", pageOf(program).string()},
+       .directory = directory,
+       .environment = {{"LC_ALL", locale}}});
+  rendered.output = std::regex_replace(rendered.output, std::regex(" +"), " ");
+  return rendered;
+}
+
+// A new account's POSIX locale gets ASCII pages, a Latin-1 locale Latin-1
+// ones: the Russian words of the help come in transliteration there, with no
+// warning and nothing left blank, and in Cyrillic in a UTF-8 locale.
+TEST(ManPages, TheRussianWordsAreRenderedInEveryLocale) {
+  stabcrit::testing::TempDirectory work("man-pages");
+  for (const std::string device : {"ascii", "latin1"}) {
+    for (const std::string program : Programs) {
+      const auto rendered = renderedPage(program, device, "C", work.path());
+      EXPECT_EQ(rendered.status, 0) << program << " for " << device << ": " << rendered.errors;
+      EXPECT_EQ(rendered.errors, "") << program << " for " << device;
+    }
+    const std::string menu = renderedPage("stabcrit", device, "C", work.path()).output;
+    for (const char* words :
+         {"[ MENYU Funktsiya ]", "VASHA FUNKTSIYA", "CHITAT' IZ FAYLA", "ZAPISAT' V FAYL", "ZAVERSHIT' RABOTU"})
+      EXPECT_NE(menu.find(words), std::string::npos) << words << " for " << device << "\n" << menu;
+    EXPECT_NE(renderedPage("kestrol2", device, "C", work.path()).output.find("Oshibok net"), std::string::npos);
+  }
+  const std::string menu = renderedPage("stabcrit", "utf8", "C.UTF-8", work.path()).output;
+  for (const char* words : {"[ МЕНЮ Функция ]", "ЧИТАТЬ ИЗ ФАЙЛА", "ЗАВЕРШИТЬ РАБОТУ"})
+    EXPECT_NE(menu.find(words), std::string::npos) << words << "\n" << menu;
+}
+
 // stabscan's page is written by hand: it must keep up with the options.
 TEST(ManPages, TheStabscanPageNamesEveryOptionOfItsHelp) {
   stabcrit::testing::TempDirectory work("man-pages");

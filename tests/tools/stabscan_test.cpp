@@ -22,9 +22,11 @@
 #include <variant>
 #include <vector>
 
+#include "code_page/code_page.h"
 #include "platform/pictures/ega_palette.h"
 #include "platform/pictures/screen_png.h"
 #include "support/file_bytes.h"
+#include "support/own_terminal.h"
 #include "support/program_run.h"
 #include "support/temp_directory.h"
 
@@ -464,6 +466,25 @@ TEST_F(StabscanTest, AFunctionFileGivesItsFirstLineUpToItsLineEnd) {
   EXPECT_EQ(unix.out, example.out);
 }
 
+// The first line of a function file taken by the shell keeps its CR:
+// `--function "$(head -1 F.DAT)"`.
+TEST_F(StabscanTest, AFunctionEndingInTheCarriageReturnOfAFileLineIsTheFunctionWithoutIt) {
+  const std::string function = "F2(x)*(H2(x)/18+H1(sqr(1/2.5)*x)/54)-F4(x)^2/36";
+  const ProgramRun example = stabscan({"--example", "2"});
+  for (const std::string end : {"\r", "\r\n", "\r\r"}) {
+    const ProgramRun typed = stabscan({"--function", function + end});
+    EXPECT_EQ(typed.status, 0) << typed.err;
+    EXPECT_EQ(typed.out, example.out);
+  }
+  const ProgramRun json = stabscan({"--function", function + "\r", "--json"});
+  EXPECT_NE(json.out.find("\"text\": \"" + function + "\""), std::string::npos) << json.out;
+  const ProgramRun certified =
+      stabscan({"--function", "(x-2.001)*(x-2.004)\r", "--from", "1", "--to", "3", "--certify"});
+  EXPECT_EQ(certified.status, 0) << certified.err;
+  // A CR inside the text is still an error.
+  EXPECT_EQ(stabscan({"--function", "F1(x)\r+1"}).status, 2);
+}
+
 // A function file that is a FIFO or a device is refused at once; of one of
 // gigabytes only the first line is read.
 TEST_F(StabscanTest, AFunctionFileIsReadOnlyAsFarAsItsFirstLineAndOnlyWhenItIsAFile) {
@@ -532,6 +553,50 @@ TEST_F(StabscanTest, AWrongExpressionIsShownWithItsColumnInTheTypedText) {
     // The typed text, and a caret under the column.
     const std::string caret = "\n  " + std::string(static_cast<std::size_t>(c.column - 1), ' ') + "^\n";
     EXPECT_NE(run.err.find("\n  " + c.text + caret), std::string::npos) << c.text << "\n" << run.err;
+  }
+}
+
+// Where `text` holds a byte a terminal could take as a command: a control
+// character other than the line end (C0, DEL, C1 as UTF-8 or as a lone byte),
+// or a byte of no UTF-8 character. npos when there is none.
+std::size_t rawControlIn(const std::string& text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t at = pos;
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    const char32_t c = stabcrit::platform::decodeUtf8(text, pos);
+    const bool malformed = c == 0xFFFD && pos - at != 3;
+    if ((c < 0x20 && byte != '\n') || (c >= 0x7F && c <= 0x9F) || malformed) return at;
+  }
+  return std::string::npos;
+}
+
+// A function file's line, a matrix file's, a name the shell expanded or an
+// argument may hold control characters: every message shows them escaped,
+// and a caret still stands under its column.
+TEST_F(StabscanTest, ControlCharactersFromOutsideAreShownEscapedInEveryMessage) {
+  writeBytes(work_ / "A.DAT", "F1(x)\x1b]0;PWNED\x07\x1b[2J+1\r\n");
+  writeBytes(work_ / "rows.txt", "F2(x), F4(x)/6\nF4(x)/6, H2(x)\x1b[2J\n");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {{"--file", "A.DAT"}, "\n  F1(x)\\x1b]0;PWNED\\x07\\x1b[2J+1\n       ^\n"},
+      {{"--file", "\x1b]0;T\x07.DAT"}, "cannot read \\x1b]0;T\\x07.DAT: file not found"},
+      {{"--file", "\x9bJ.DAT"}, "cannot read \\x9bJ.DAT"},  // a lone C1 byte, no UTF-8
+      {{"--matrix", "F1(x), 1; 2, F2(x)\x1b[2J"}, "\n  F1(x), 1; 2, F2(x)\\x1b[2J\n                    ^\n"},
+      {{"--matrix-file", "rows.txt"}, "\n  F4(x)/6, H2(x)\\x1b[2J\n                ^\n"},
+      {{"--matrix-file", "\x1b[2J.txt"}, "cannot read \\x1b[2J.txt"},
+      // A C1 character has no CP866 form: the program's translation makes it '?'.
+      {{"--function", "F1(x)\xc2\x9bJ"}, "\n  F1(x)?J\n"},
+      {{"--example", "1", "--from", "\x1b[2J"}, "--from: '\\x1b[2J' is not a decimal number"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = stabscan(c.arguments);
+    const std::string& what = c.arguments[c.arguments.size() - 1];
+    EXPECT_EQ(run.status, 2) << what << "\n" << run.err;
+    EXPECT_EQ(rawControlIn(run.err), std::string::npos) << what << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.shown), std::string::npos) << what << "\n" << run.err;
   }
 }
 
@@ -663,19 +728,6 @@ TEST_F(StabscanTest, ThePngIsTheResultsScreenStretchedTo640By480) {
 
 // --- where the output files go ---------------------------------------------------
 
-// A character device like the one at `system` (/dev/null, /dev/full): as
-// root a node of our own in the test's directory, so that a fault which
-// replaced the target by a rename would replace that node and not the
-// system's; otherwise the system's, which only root could replace.
-std::optional<fs::path> characterDevice(const fs::path& directory, const char* system) {
-  struct stat real {};
-  if (::stat(system, &real) != 0 || !S_ISCHR(real.st_mode)) return std::nullopt;
-  if (::geteuid() != 0) return fs::path(system);
-  const fs::path node = directory / fs::path(system).filename();
-  if (::mknod(node.c_str(), S_IFCHR | 0666, real.st_rdev) != 0) return std::nullopt;
-  return node;
-}
-
 bool isCharacterDevice(const fs::path& path, dev_t device) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode) && info.st_rdev == device;
@@ -725,44 +777,30 @@ TEST_F(StabscanTest, AFifoIsWrittenStraightIntoForItsReaderAndStaysAFifo) {
   }
 }
 
-TEST_F(StabscanTest, ADeviceIsWrittenIntoAndNotReplaced) {
-  const auto null = characterDevice(work_, "/dev/null");
-  const auto full = characterDevice(work_, "/dev/full");
-  if (!null || !full) GTEST_SKIP() << "no character devices to write to (mknod refused as root)";
-  struct stat nullInfo {
-  }, fullInfo{};
-  ASSERT_EQ(::stat(null->c_str(), &nullInfo), 0);
-  ASSERT_EQ(::stat(full->c_str(), &fullInfo), 0);
+TEST_F(StabscanTest, ADeviceNamedByItsOwnPathUnderDevIsWrittenIntoAndNotReplaced) {
+  stabcrit::testing::OwnTerminal terminal;
+  if (!terminal.usable()) GTEST_SKIP() << "no pseudo-terminal to write into";
   for (const OutputOption& o : OutputOptions) {
-    const ProgramRun intoNull = stabscan({"--example", "1", o.option, null->string()});
-    EXPECT_EQ(intoNull.status, 0) << o.option << ": " << intoNull.err;
-    EXPECT_TRUE(isCharacterDevice(*null, nullInfo.st_rdev)) << o.option << ": " << *null << " was replaced";
-
-    const ProgramRun intoFull = stabscan({"--example", "1", o.option, full->string()});
-    EXPECT_EQ(intoFull.status, 1) << o.option;
-    EXPECT_NE(intoFull.err.find(std::string(o.option) + ": cannot write " + full->string() + ": No space left"),
-              std::string::npos)
-        << o.option << ": " << intoFull.err;
-    EXPECT_NE(intoFull.out.find("bracket    315  3.140  3.150"), std::string::npos) << "the listing is printed";
-    EXPECT_TRUE(isCharacterDevice(*full, fullInfo.st_rdev)) << o.option << ": " << *full << " was replaced";
+    const ProgramRun run = stabscan({"--example", "1", o.option, terminal.path()});
+    EXPECT_EQ(run.status, 0) << o.option << ": " << run.err;
+    EXPECT_TRUE(terminal.take().starts_with(o.begins)) << o.option;
+    EXPECT_TRUE(isCharacterDevice(terminal.path(), terminal.device())) << o.option << ": the device was replaced";
   }
 }
 
-// A link to a device may have been unpacked with the directory: it is refused
-// and the device is never opened; the listing is still printed.
-TEST_F(StabscanTest, ALinkToADeviceIsRefusedAndTheDeviceLeftAlone) {
-  const auto full = characterDevice(work_, "/dev/full");
-  if (!full) GTEST_SKIP() << "no character device to link to (mknod refused as root)";
-  fs::create_symlink(*full, work_ / "out");
+// What cannot be written into (here stabscan's own standard output, /dev/full
+// opened by the test) fails the run with the reason.
+TEST_F(StabscanTest, AnOutputThatCannotBeWrittenIntoFailsTheRunWithTheReason) {
   for (const OutputOption& o : OutputOptions) {
-    const ProgramRun run = stabscan({"--example", "1", o.option, "out"});
+    const ProgramRun run = stabscan({"--example", "1", o.option, "/proc/self/fd/1"}, "/dev/full");
     EXPECT_EQ(run.status, 1) << o.option;
-    EXPECT_NE(run.err.find(std::string(o.option) + ": cannot write out: it is a link to a device"), std::string::npos)
+    EXPECT_NE(run.err.find(std::string(o.option) + ": cannot write /proc/self/fd/1: No space left"), std::string::npos)
         << o.option << ": " << run.err;
-    EXPECT_NE(run.out.find("bracket    315  3.140  3.150"), std::string::npos) << "the listing is printed";
-    EXPECT_TRUE(fs::is_symlink(work_ / "out")) << o.option;
   }
 }
+
+// A FIFO with no reader, a device through a link or a device node outside
+// /dev are refused: tests/reliability/hostile_stabscan_test.cpp.
 
 TEST_F(StabscanTest, AStandardOutputThatCannotBeWrittenFailsTheRunWithAMessage) {
   for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--example", "1"},
@@ -779,7 +817,7 @@ TEST_F(StabscanTest, AStandardOutputThatCannotBeWrittenFailsTheRunWithAMessage) 
 
 TEST_F(StabscanTest, OutputToTheOwnStandardOutputFollowsTheListing) {
   for (const OutputOption& o : OutputOptions) {
-    const ProgramRun run = stabscan({"--example", "1", o.option, "/dev/stdout"});
+    const ProgramRun run = stabscan({"--example", "1", o.option, "/proc/self/fd/1"});
     EXPECT_EQ(run.status, 0) << o.option << ": " << run.err;
     EXPECT_TRUE(run.out.starts_with("bracket    290  2.890  2.900\n")) << o.option;
     const std::size_t listingEnd = run.out.find("bracket    592  5.910  5.920\n");

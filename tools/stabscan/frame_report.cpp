@@ -6,6 +6,7 @@
 
 #include "frame_analysis.h"
 #include "report.h"
+#include "shown_text.h"
 
 namespace stabcrit::stabscan {
 namespace {
@@ -178,7 +179,7 @@ void writeFrameText(std::ostream& out, const FrameAnalysis& analysis) {
   const frame::FrameModel& model = analysis.model;
   const frame::Bar& reference = parameterBar(analysis);
   const frame::ParameterReference& values = model.reference;
-  out << "frame " << analysis.fileName << ": " << model.joints.size()
+  out << "frame " << shownText(analysis.fileName) << ": " << model.joints.size()
       << (model.joints.size() == 1 ? " joint, " : " joints, ") << model.bars.size()
       << (model.bars.size() == 1 ? " bar, " : " bars, ") << unknownsText(analysis) << "\n";
   frame::ExactRational length;

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "frame_analysis.h"
+#include "shown_text.h"
 
 namespace stabcrit::stabscan {
 namespace {
@@ -15,7 +16,8 @@ constexpr int ExitOutputFailed = 1;
 constexpr int ExitWrongInput = 2;
 constexpr int ExitUnresolved = 3;
 
-void complain(const std::string& message) { std::cerr << "stabscan: " << message << "\n"; }
+// As every message of stabscan: what came from outside shows its control characters escaped.
+void complain(const std::string& message) { std::cerr << "stabscan: " << shownText(message) << "\n"; }
 
 double numberOf(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 

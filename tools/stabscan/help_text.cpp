@@ -81,10 +81,10 @@ refused (--save-function), 2 a wrong command line, function, matrix, frame or
 interval (more than 10000000 samples, a step of 0 or one too small to advance
 x, no sample at all), 3 --certify left a block unresolved, or a frame's value
 or count is not proved. A FILE that is not a regular file (a FIFO, a device,
-/dev/stdout) is written straight into, a device only when named as itself; a
-regular one is replaced whole, and a link to one is replaced itself, never
-written through. A --file that is not a
-regular file is refused without waiting on it.
+/dev/stdout) is written straight into: a FIFO only when it has a reader, a
+device only when named by its own path under /dev, through no link. A regular
+one is replaced whole, and a link to one is replaced itself, never written
+through. A --file that is not a regular file is refused without waiting on it.
 
 Environment: STABCRIT_DATA_DIR=DIR is searched for bucl2.bas first. stabscan
 starts no other program, so STABCRIT_PROGRAM_DIR, COMSPEC and PATH play no part.

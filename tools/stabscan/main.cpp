@@ -22,6 +22,7 @@
 #include "sample_scan.h"
 #include "scan_options.h"
 #include "search/bracket_search.h"
+#include "shown_text.h"
 
 namespace {
 
@@ -32,7 +33,9 @@ constexpr int ExitOutputFailed = 1;
 constexpr int ExitWrongInput = 2;
 constexpr int ExitUnresolved = 3;  // --certify: a block is left unresolved
 
-void complain(const std::string& message) { std::cerr << "stabscan: " << message << "\n"; }
+// Every message may hold text from outside (a file's line, a name): its
+// control characters go out escaped.
+void complain(const std::string& message) { std::cerr << "stabscan: " << scan::shownText(message) << "\n"; }
 
 // What went to standard output reached it: a full disk, /dev/full or a closed
 // descriptor fails the run rather than passing for success.
@@ -52,10 +55,10 @@ int usageError(const std::string& message) {
   return ExitWrongInput;
 }
 
-// The typed text with a caret under the column.
+// The typed text with a caret under the column (counted in the text as shown).
 void showPosition(const scan::SourceProblem& problem) {
-  std::cerr << "  " << problem.typedText << "\n  " << std::string(static_cast<std::size_t>(problem.column - 1), ' ')
-            << "^\n";
+  const std::size_t before = scan::shownWidth(problem.typedText, static_cast<std::size_t>(problem.column - 1));
+  std::cerr << "  " << scan::shownText(problem.typedText) << "\n  " << std::string(before, ' ') << "^\n";
 }
 
 // The translation drops a letter F, U or H that names no special function,

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <system_error>
 
@@ -97,9 +98,59 @@ std::optional<int> standardStreamOf(const struct stat& target) {
   return std::nullopt;
 }
 
-bool isLink(const std::string& path) {
-  struct stat entry {};
-  return ::lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode);
+// The typed path made absolute, without its "." components and repeated
+// slashes. A ".." stays: after a link it would not mean the parent the text shows.
+std::string absoluteText(const std::string& path) {
+  const std::string whole = path.starts_with('/') ? path : std::filesystem::current_path().string() + "/" + path;
+  std::string text;
+  for (std::size_t start = 0; start <= whole.size();) {
+    std::size_t end = whole.find('/', start);
+    if (end == std::string::npos) end = whole.size();
+    const std::string_view part = std::string_view(whole).substr(start, end - start);
+    if (!part.empty() && part != ".") text += "/" + std::string(part);
+    start = end + 1;
+  }
+  return text.empty() ? "/" : text;
+}
+
+// Why a device may not be written through this path, or nothing when the path
+// is the device's own under /dev, each of its components a real directory
+// rather than a link. A node elsewhere (devout.csv) or a link on the way to one
+// (out.csv -> /dev/sda, dlink/null with dlink -> /dev) may have come with an
+// unpacked archive rather than from the user.
+std::optional<std::string> deviceRefusal(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path real = std::filesystem::canonical(path, ec);
+  if (ec) return "it is a device whose path cannot be resolved: " + ec.message();
+  const std::string rule = "a device is written only when named by its own path under /dev";
+  if (absoluteText(path) != real.string())
+    return "it is a link to a device (" + real.string() + "), or a path through one; " + rule;
+  if (!real.string().starts_with("/dev/")) return "it is a device node outside /dev; " + rule;
+  return std::nullopt;
+}
+
+// Opens what is not a regular file without waiting: a FIFO with no reader is
+// refused at once instead of blocking the open for ever. Once open, writes
+// wait as usual (a slow reader is waited for). The descriptor must be the very
+// file that was checked.
+std::unique_ptr<OutputFile> openStraight(const std::string& path, const struct stat& checked, std::string& problem) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    const int number = errno;
+    if (number == ENXIO && S_ISFIFO(checked.st_mode))
+      problem = "cannot write " + path + ": it is a FIFO with no reader";
+    else problem = "cannot open " + path + ": " + systemError(number);
+    return nullptr;
+  }
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0 || !sameFile(opened, checked) ||
+      (opened.st_mode & S_IFMT) != (checked.st_mode & S_IFMT)) {
+    ::close(fd);
+    problem = "cannot write " + path + ": it was replaced while being opened";
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return std::make_unique<StraightOutput>(path, fd, true);
 }
 
 }  // namespace
@@ -109,20 +160,13 @@ std::unique_ptr<OutputFile> OutputFile::open(const std::string& path, std::strin
   const bool exists = ::stat(path.c_str(), &target) == 0;
   if (exists) {
     if (const auto stream = standardStreamOf(target)) return std::make_unique<StraightOutput>(path, *stream, false);
-    // A device is written only when it is named as itself: a link to one may
-    // have come with the directory (out.csv -> /dev/sda), not from the user.
-    if ((S_ISCHR(target.st_mode) || S_ISBLK(target.st_mode)) && isLink(path)) {
-      problem = "cannot write " + path + ": it is a link to a device; name the device itself to write into it";
-      return nullptr;
-    }
-    if (!S_ISREG(target.st_mode)) {
-      const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-      if (fd < 0) {
-        problem = "cannot open " + path + ": " + systemError(errno);
+    if (S_ISCHR(target.st_mode) || S_ISBLK(target.st_mode)) {
+      if (const auto refusal = deviceRefusal(path)) {
+        problem = "cannot write " + path + ": " + *refusal;
         return nullptr;
       }
-      return std::make_unique<StraightOutput>(path, fd, true);
     }
+    if (!S_ISREG(target.st_mode)) return openStraight(path, target, problem);
   }
   try {
     return std::make_unique<ReplacedOutput>(path);

@@ -5,11 +5,13 @@
 // regular file, or one that leads nowhere, is replaced itself, as a name: the
 // file it points to is never written. Anything else (a FIFO, a terminal,
 // /dev/null, a socket, stabscan's own standard output named as /dev/stdout)
-// is written straight into, as a shell redirection would:
-// renaming a plain file over it would put a file where the device or the pipe
-// was, and leave the reader of a pipe waiting for ever. A device is written
-// only when named as itself (or when it is stabscan's own standard output or
-// error): a link to one is refused, since it may have come with the directory.
+// is written straight into, as a shell redirection would: renaming a plain
+// file over it would put a file where the device or the pipe was, and leave
+// the reader of a pipe waiting for ever. It is opened without waiting, so a
+// FIFO with no reader is refused rather than blocking. A device is written
+// only when the path names it as itself under /dev, through no link (or when
+// it is stabscan's own standard output or error): a device node elsewhere, or
+// a link on the way to one, may have come with the directory.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,8 +20,7 @@ namespace stabcrit::stabscan {
 
 class OutputFile {
  public:
-  // Opens the output (a FIFO waits here for its reader); nullptr with the
-  // reason in `problem` when it cannot.
+  // Opens the output; nullptr with the reason in `problem` when it cannot.
   static std::unique_ptr<OutputFile> open(const std::string& path, std::string& problem);
   virtual ~OutputFile() = default;
 

@@ -62,9 +62,11 @@ std::optional<std::string> setExample(ScanOptions& options, const std::string& v
   return std::nullopt;
 }
 
+// A function file's line ends in CR LF: `--function "$(head -1 F.DAT)"` keeps
+// the CR, which is no part of the function.
 std::optional<std::string> setFunction(ScanOptions& options, const std::string& value) {
   options.source = SourceKind::Function;
-  options.functionText = value;
+  options.functionText = value.substr(0, value.find_last_not_of("\r\n") + 1);
   return std::nullopt;
 }
 

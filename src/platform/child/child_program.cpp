@@ -4,15 +4,18 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 #include <utmp.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <thread>
@@ -41,9 +44,13 @@ constexpr milliseconds HangupGrace{300};
 // After the child has ended, how long a descendant holding its terminal open
 // may keep printing before we stop listening.
 constexpr milliseconds DrainAfterExit{200};
-// The longest poll: the child's end is also noticed by waitpid, not only by
-// the terminal closing.
+// The longest poll when the child's end cannot be waited for on a descriptor
+// (a kernel without pidfds), or when the display must be asked now and again.
 constexpr int PollSliceMs = 50;
+// After the child printed, the display is asked once more after this long, a
+// little more than a frame at the displays' rate of about 60 a second: a frame
+// it held back for that rate goes out then.
+constexpr milliseconds FrameSettle{20};
 constexpr std::size_t ReadChunk = 4096;
 constexpr int ReadsPerPass = 16;
 constexpr int HangupStatus = 1;  // as the machine ends on a hang-up
@@ -215,6 +222,9 @@ class PseudoTerminalChild {
       throw BasicError(error::IllegalFunctionCall, std::string(Service) + ": cannot start " + image.arguments[0] +
                                                        " (" + image.origin + "): " + errnoText(forkError));
     }
+    // The child's end wakes a poll on this descriptor; without one (an old
+    // kernel) the end is looked for now and again.
+    pidFd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
     const std::optional<StartFailure> failure = readStartFailure(errorPipe[0]);
     close(errorPipe[0]);
     if (failure) {
@@ -228,6 +238,7 @@ class PseudoTerminalChild {
   ~PseudoTerminalChild() {
     stop();
     closeMaster();
+    if (pidFd_ >= 0) close(pidFd_);
   }
 
   PseudoTerminalChild(const PseudoTerminalChild&) = delete;
@@ -235,6 +246,8 @@ class PseudoTerminalChild {
 
   int master() const { return master_; }
   pid_t pid() const { return pid_; }
+  // Readable once the child has ended; -1 when there is no such descriptor.
+  int endFd() const { return pidFd_; }
   bool reaped() const { return reaped_; }
 
   // Appends what the child printed and is ready; Closed once every holder of
@@ -284,7 +297,7 @@ class PseudoTerminalChild {
     signalGroup(SIGCONT);
     for (const auto deadline = Clock::now() + HangupGrace; Clock::now() < deadline;) {
       if (reap()) return;
-      std::this_thread::sleep_for(milliseconds(10));
+      sleepUntilEnd(std::min(milliseconds(10), std::chrono::duration_cast<milliseconds>(deadline - Clock::now())));
     }
     signalGroup(SIGKILL);
     waitForEnd();
@@ -303,6 +316,16 @@ class PseudoTerminalChild {
       if (count == static_cast<ssize_t>(sizeof failure)) return failure;
       return std::nullopt;
     }
+  }
+
+  // Sleeps until the child has ended, at most `longest`.
+  void sleepUntilEnd(milliseconds longest) const {
+    if (pidFd_ < 0) {
+      std::this_thread::sleep_for(longest);
+      return;
+    }
+    pollfd end{pidFd_, POLLIN, 0};
+    poll(&end, 1, static_cast<int>(std::max<long>(0, longest.count())));
   }
 
   void signalGroup(int number) {
@@ -325,15 +348,25 @@ class PseudoTerminalChild {
 
   pid_t pid_ = -1;
   int master_ = -1;
+  int pidFd_ = -1;
   bool reaped_ = false;
 };
 
 // The loop of one run: the child's output onto the screen, the display's input
-// to the child, until the child has ended and its output is all read.
+// to the child, until the child has ended and its output is all read. With a
+// display that has descriptors and a child whose end has one, the loop sleeps
+// in poll until the child prints, ends or the display has input: no timeout
+// wakes it while a child waits. A display without descriptors (the headless
+// one, which hands out a scripted key only when the child waits for one) is
+// asked at least every 50 ms.
 class ChildRun {
  public:
   ChildRun(Machine& machine, PseudoTerminalChild& child, VtermScreen& screen)
-      : machine_(machine), child_(child), screen_(screen), lastActivity_(Clock::now()) {}
+      : machine_(machine),
+        child_(child),
+        screen_(screen),
+        displayFds_(machine.display().inputFds()),
+        lastActivity_(Clock::now()) {}
 
   void run() {
     int timeoutMs = 0;
@@ -341,32 +374,40 @@ class ChildRun {
       const bool askDisplay = waitForActivity(timeoutMs);
       const bool printed = readOutput();
       if (finished()) return;
-      if (askDisplay) handleEvents(machine_.display().waitInput(machine_, 0, childWaitsForKey()));
-      if (printed) machine_.presentNow();
+      if (askDisplay) {
+        handleEvents(machine_.display().waitInput(machine_, 0, childWaitsForKey()));
+        if (frameDue_ && Clock::now() >= *frameDue_) frameDue_.reset();
+      }
+      if (printed) {
+        machine_.presentNow();
+        frameDue_ = Clock::now() + FrameSettle;
+      }
       timeoutMs = nextTimeout();
     }
   }
 
  private:
-  // Polls the terminal and the display's input together. True when the display
-  // should be asked for input: it has some, it has no descriptor to poll, or
-  // the wait ran out (a display may hold back a lone Esc or a signal until asked).
+  // Polls the terminal, the child's end and the display's input together.
+  // True when the display should be asked for input: it has some, it has no
+  // descriptor to poll, or the wait ran out (a frame held back for the frame
+  // rate goes out when the display is asked).
   bool waitForActivity(int timeoutMs) {
-    pollfd fds[2];
-    nfds_t count = 0;
-    int terminalSlot = -1, inputSlot = -1;
+    std::vector<pollfd> fds;
+    int terminalSlot = -1;
     if (!outputClosed_) {
-      terminalSlot = static_cast<int>(count);
-      fds[count++] = {child_.master(), POLLIN, 0};
+      terminalSlot = static_cast<int>(fds.size());
+      fds.push_back({child_.master(), POLLIN, 0});
     }
-    if (const int inputFd = machine_.display().inputFd(); inputFd >= 0) {
-      inputSlot = static_cast<int>(count);
-      fds[count++] = {inputFd, POLLIN, 0};
-    }
-    const int ready = poll(fds, count, timeoutMs);
-    if (ready < 0) return false;  // a signal: look again
-    terminalReady_ = ready > 0 && terminalSlot >= 0 && fds[terminalSlot].revents != 0;
-    return ready == 0 || inputSlot < 0 || fds[inputSlot].revents != 0;
+    if (!child_.reaped() && child_.endFd() >= 0) fds.push_back({child_.endFd(), POLLIN, 0});
+    const std::size_t firstDisplaySlot = fds.size();
+    for (int fd : displayFds_) fds.push_back({fd, POLLIN, 0});
+    const int ready = poll(fds.data(), fds.size(), timeoutMs);
+    if (ready < 0) return false;  // a signal: look again (the display's own descriptor says which)
+    terminalReady_ = ready > 0 && terminalSlot >= 0 && fds[static_cast<std::size_t>(terminalSlot)].revents != 0;
+    if (ready == 0 || displayFds_.empty()) return true;
+    for (std::size_t slot = firstDisplaySlot; slot < fds.size(); ++slot)
+      if (fds[slot].revents != 0) return true;
+    return false;
   }
 
   bool readOutput() {
@@ -396,16 +437,32 @@ class ChildRun {
     return true;
   }
 
+  // Only a display without descriptors (the headless one) needs to know: it
+  // hands out a scripted key only then. One with descriptors has the user's
+  // keys, which go to the child whenever they come.
   bool childWaitsForKey() const {
+    if (!displayFds_.empty()) return true;
     if (outputClosed_ || Clock::now() - lastActivity_ < QuietBeforeKey) return false;
     return !processTreeRunning(child_.pid());
   }
 
+  static int millisecondsUntil(Clock::time_point when) {
+    const auto left = std::chrono::duration_cast<milliseconds>(when - Clock::now()).count();
+    return static_cast<int>(std::clamp<long>(left, 0, std::numeric_limits<int>::max()));
+  }
+
   int nextTimeout() const {
-    if (outputClosed_ || child_.reaped()) return 10;
-    const auto quiet = std::chrono::duration_cast<milliseconds>(Clock::now() - lastActivity_);
-    if (quiet < QuietBeforeKey) return static_cast<int>(std::max<long>(1, (QuietBeforeKey - quiet).count()));
-    return PollSliceMs;
+    // Ended, but a descendant may still hold the terminal open: listen a little longer.
+    if (child_.reaped()) return outputClosed_ ? 0 : millisecondsUntil(reapedAt_ + DrainAfterExit);
+    if (displayFds_.empty()) {
+      if (outputClosed_) return 10;
+      if (Clock::now() - lastActivity_ < QuietBeforeKey) return millisecondsUntil(lastActivity_ + QuietBeforeKey);
+      return PollSliceMs;
+    }
+    if (frameDue_) return millisecondsUntil(*frameDue_);
+    // Nothing but the child's end to wait for, and no descriptor for it.
+    if (child_.endFd() < 0) return outputClosed_ ? 10 : PollSliceMs;
+    return -1;
   }
 
   void handleEvents(const std::vector<InputEvent>& events) {
@@ -424,10 +481,13 @@ class ChildRun {
   Machine& machine_;
   PseudoTerminalChild& child_;
   VtermScreen& screen_;
+  const std::vector<int> displayFds_;
   Clock::time_point lastActivity_;
   Clock::time_point reapedAt_{};
   bool outputClosed_ = false;
   bool terminalReady_ = false;
+  // When the display is to be asked again for a frame it may have held back.
+  std::optional<Clock::time_point> frameDue_;
 };
 
 }  // namespace

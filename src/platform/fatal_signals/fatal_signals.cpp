@@ -12,6 +12,9 @@ namespace stabcrit::platform {
 namespace {
 
 constexpr std::size_t RestoreCapacity = 4096;
+// The handler's own stack, for a signal that comes because the stack is used
+// up (SIGSEGV on a stack overflow): the handler could not run on that one.
+constexpr std::size_t AlternateStackSize = 64 * 1024;
 
 // What the handler needs, in static storage (a handler reaches nothing else).
 // The restore bytes are kept twice: a new set is written into the slot not in
@@ -27,6 +30,9 @@ struct FatalRestore {
   std::atomic<bool> armed{false};
   struct sigaction previous[NSIG] = {};
   bool installed[NSIG] = {};
+  alignas(16) char alternateStack[AlternateStackSize] = {};
+  bool ownStack = false;  // our stack is the thread's alternate stack
+  stack_t previousStack{};
 };
 FatalRestore restore;
 
@@ -62,6 +68,17 @@ extern "C" void restoreAndEnd(int number) {
   ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
 }
 
+// Gives the thread our alternate stack, unless it has one already (a
+// sanitizer's, say), which the handler then runs on.
+void useAlternateStack() {
+  stack_t current{};
+  if (::sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE)) return;
+  stack_t ours{};
+  ours.ss_sp = restore.alternateStack;
+  ours.ss_size = sizeof restore.alternateStack;
+  if (::sigaltstack(&ours, &restore.previousStack) == 0) restore.ownStack = true;
+}
+
 }  // namespace
 
 std::vector<int> FatalSignalGuard::fatalSignals() {
@@ -80,9 +97,11 @@ FatalSignalGuard::FatalSignalGuard(int outputFd, int modesFd, const std::optiona
   if (modes) restore.modes = *modes;
   restore.current.store(-1);
   restore.armed.store(true);
+  useAlternateStack();
   const std::vector<int> signals = fatalSignals();
   struct sigaction action {};
   action.sa_handler = restoreAndEnd;
+  action.sa_flags = SA_ONSTACK;
   // Every other fatal signal waits while one is handled: the terminal is given back once.
   sigemptyset(&action.sa_mask);
   for (int number : signals) sigaddset(&action.sa_mask, number);
@@ -101,6 +120,8 @@ FatalSignalGuard::~FatalSignalGuard() {
     ::sigaction(number, &restore.previous[number], nullptr);
     restore.installed[number] = false;
   }
+  if (restore.ownStack) ::sigaltstack(&restore.previousStack, nullptr);
+  restore.ownStack = false;
   restore.current.store(-1);
 }
 

@@ -7,6 +7,9 @@
 // back and ends the process by the same signal at its default action, so that
 // whoever waits sees the signal's own status. In the handler only
 // async-signal-safe calls run: write, tcsetattr, sigaction, sigprocmask, raise.
+// The handler runs on an alternate stack of its own, so that a stack overflow
+// (SIGSEGV with no stack left) gives the terminal back too; that stack is the
+// one of the thread that makes the guard, the program's only thread.
 #include <termios.h>
 
 #include <initializer_list>

@@ -25,9 +25,11 @@ class Display {
   static constexpr int WaitForever = -1;
   virtual std::vector<InputEvent> waitInput(const Machine& machine, int timeoutMs, bool wantsKey) = 0;
 
-  // A file descriptor that becomes readable when input arrives, for loops that
-  // also wait on a child program; -1 when the display has none.
-  virtual int inputFd() const { return -1; }
+  // The descriptors that become readable when input arrives (keys, and the
+  // signals the display turns into events), for loops that also wait on a
+  // child program: with them such a loop can sleep until something happens.
+  // Empty when the display has none; it must then be asked now and again.
+  virtual std::vector<int> inputFds() const { return {}; }
 
   // True when timed waits and animation frames take real time.
   virtual bool realTime() const = 0;

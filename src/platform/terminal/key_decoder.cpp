@@ -125,14 +125,18 @@ std::optional<KeyStroke> terminfoKeypadKey(std::uint32_t code, std::string_view 
 
 // A keypad in application mode (which the terminal's keypad-transmit string
 // turns on) sends SS3 and the key's character plus 64: ESC O p..y for 0..9,
-// ESC O k for +, ESC O M for Enter, and so on, as the VT100 defined it. A
-// terminal description that leaves these keys out (tmux's names none of
-// them, rxvt's only the corners) still has the keypad send them; such a
-// sequence, which ncurses hands on as Esc, 'O' and the final character, is
-// read by that rule.
+// ESC O k for +, ESC O M for Enter, and so on, as the VT100 defined it. The
+// display takes these sequences out of ncurses's key definitions, whatever a
+// terminal description calls them (vt100's names ESC O q "ka1", the key at
+// the top left, and ESC O x "kf10"; tmux's names none of them), so they
+// arrive as Esc, 'O' and the final character and are read by that rule. ESC
+// O l is the VT keypad's comma, a key the PC keypad lacks: the terminals a PC
+// keyboard drives (PuTTY, xterm with a VT220 keyboard) send it for the +
+// key, as which it is read.
 std::optional<KeyStroke> applicationKeypadKey(const TerminalInput& final) {
   if (final.isKeyCode) return std::nullopt;
   const std::uint32_t c = final.value;
+  if (c == 'l') return keypadKey('+');
   if (c != 'M' && (c < 'j' || c > 'y')) return std::nullopt;
   return keypadKey(static_cast<char>(c - 64));
 }
@@ -200,23 +204,6 @@ std::optional<DecodedInput> decodeCharacter(std::uint32_t ch) {
   return std::nullopt;
 }
 
-// Alt with a letter or digit: character 0 and the scan code of the key.
-std::optional<DecodedInput> altKey(std::uint32_t ch) {
-  static constexpr std::string_view Rows[3] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  static constexpr int RowStart[3] = {16, 30, 44};
-  if (ch >= 'A' && ch <= 'Z') ch += 'a' - 'A';
-  for (int r = 0; r < 3; ++r) {
-    auto pos = Rows[r].find(static_cast<char>(ch));
-    if (ch < 0x80 && pos != std::string_view::npos)
-      return key(extendedKey(static_cast<std::uint8_t>(RowStart[r] + pos)));
-  }
-  if (ch >= '1' && ch <= '9') return key(extendedKey(static_cast<std::uint8_t>(120 + (ch - '1'))));
-  if (ch == '0') return key(extendedKey(129));
-  if (ch == '-') return key(extendedKey(130));
-  if (ch == '=') return key(extendedKey(131));
-  return std::nullopt;
-}
-
 bool isCharacter(const TerminalInput& in, std::uint32_t ch) { return !in.isKeyCode && in.value == ch; }
 
 // Skips an escape sequence that terminfo did not recognise; `i` is at the
@@ -247,23 +234,17 @@ std::vector<DecodedInput> decodeTerminalInput(const std::vector<TerminalInput>& 
   std::size_t i = 0;
   while (i < burst.size()) {
     const TerminalInput& in = burst[i];
-    bool escFollowed = isCharacter(in, Esc) && i + 1 < burst.size() && !isCharacter(burst[i + 1], Esc);
-    if (!escFollowed) {
-      for (const auto& d : decodeSingleInput(in)) out.push_back(d);
-      ++i;
-      continue;
-    }
-    const TerminalInput& next = burst[i + 1];
-    if (isCharacter(next, 'O') && i + 2 < burst.size() && applicationKeypadKey(burst[i + 2])) {
+    const TerminalInput* next = isCharacter(in, Esc) && i + 1 < burst.size() ? &burst[i + 1] : nullptr;
+    if (next && isCharacter(*next, 'O') && i + 2 < burst.size() && applicationKeypadKey(burst[i + 2])) {
       out.push_back(key(*applicationKeypadKey(burst[i + 2])));
       i += 3;
-    } else if (isCharacter(next, '[') || isCharacter(next, 'O')) {
+    } else if (next && (isCharacter(*next, '[') || isCharacter(*next, 'O'))) {
       i = skipUnknownSequence(burst, i + 1);
-    } else if (next.isKeyCode) {
-      i += 1;  // Esc before a known key: a terminal's way of sending Alt with it; the key counts
     } else {
-      if (auto alt = altKey(next.value)) out.push_back(*alt);
-      i += 2;
+      // Anything else is a key of its own: no screen of the program takes Alt,
+      // so an Esc typed together with the next key is the Esc key, then that key.
+      for (const auto& d : decodeSingleInput(in)) out.push_back(d);
+      ++i;
     }
   }
   return out;

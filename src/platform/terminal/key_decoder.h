@@ -27,12 +27,11 @@ struct DecodedInput {
 };
 
 // Decodes one burst of input: everything that was readable at once. A burst
-// matters for Esc: Esc followed at once by a character is Alt with that key,
-// and Esc followed by '[' or 'O' starts a sequence that terminfo does not know,
-// which is dropped whole rather than read as Esc and some letters, unless it
-// is a key of the keypad in application mode (Esc O and the key's character
-// plus 64). A lone Esc (ncurses waited its Esc delay and nothing followed) is
-// the Esc key.
+// matters for Esc: Esc followed by '[' or 'O' starts a sequence that terminfo
+// does not know, which is dropped whole rather than read as Esc and some
+// letters, unless it is a key of the keypad in application mode (Esc O and
+// the key's character plus 64). Esc followed by anything else is the Esc key
+// and then that key, typed together.
 std::vector<DecodedInput> decodeTerminalInput(const std::vector<TerminalInput>& burst);
 
 // One input alone, without the Esc rules above; nothing for input that has no

@@ -18,6 +18,7 @@
 #include <limits>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include "code_page/code_page.h"
@@ -130,6 +131,13 @@ TerminalFrame composeTooSmallFrame(int rows, int columns) {
   }
   frame.cursor.visible = false;
   return frame;
+}
+
+void readKeypadByVt100Rule() {
+  for (const char final : std::string_view("jklmnopqrstuvwxyM")) {
+    const char sequence[] = {'\x1b', 'O', final, '\0'};
+    define_key(sequence, 0);  // no definition is no error
+  }
 }
 
 std::vector<TerminalInput> readInputBurst() {
@@ -248,7 +256,7 @@ class TerminalDisplay : public Display {
 
   void present(const Machine& machine) override;
   std::vector<InputEvent> waitInput(const Machine& machine, int timeoutMs, bool wantsKey) override;
-  int inputFd() const override { return STDIN_FILENO; }
+  std::vector<int> inputFds() const override { return {STDIN_FILENO, signals_->fd()}; }
   bool realTime() const override { return true; }
   void bell() override { writeAll(STDOUT_FILENO, "\a"); }
   void animationFrame(const Machine& machine) override;
@@ -258,6 +266,7 @@ class TerminalDisplay : public Display {
   void enterRawMode();
   void flush(const Machine& machine);
   bool flushDue() const { return Clock::now() - lastFlush_ >= FrameInterval; }
+  bool screenFits() const { return size_.rows >= NeededRows && size_.columns >= NeededColumns; }
   int pollTimeout(std::optional<Clock::time_point> deadline) const;
   void readKeys(const Machine& machine, std::vector<InputEvent>& events);
   void handleSignals(const Machine& machine, std::vector<InputEvent>& events);
@@ -335,6 +344,7 @@ bool TerminalDisplay::open(std::string& problem) {
     return false;
   }
   keypad(stdscr, TRUE);
+  readKeypadByVt100Rule();
   meta(stdscr, TRUE);
   nonl();
   set_escdelay(EscDelayMs);
@@ -373,7 +383,7 @@ bool TerminalDisplay::open(std::string& problem) {
 void TerminalDisplay::flush(const Machine& machine) {
   const auto now = Clock::now();
   TerminalFrame frame = composeScreenFrame(machine, size_.rows, size_.columns, *graphics_);
-  const bool graphicsScreen = machine.screenMode() != 0 && size_.rows >= NeededRows && size_.columns >= NeededColumns;
+  const bool graphicsScreen = machine.screenMode() != 0 && screenFits();
   const bool picture = graphicsScreen && graphics_->showsPixels();
   std::string out;
   if (pictureShown_ && !picture) {
@@ -470,7 +480,11 @@ void TerminalDisplay::readKeys(const Machine& machine, std::vector<InputEvent>& 
   emptyReads_ = 0;
   for (const DecodedInput& d : decodeTerminalInput(burst)) {
     switch (d.kind) {
-      case DecodedInput::Kind::Key: events.push_back(InputEvent{InputEvent::Kind::Key, d.key}); break;
+      case DecodedInput::Kind::Key:
+        // While the terminal is too small the screen is hidden behind the
+        // message: a key typed then would act unseen, so it is dropped.
+        if (screenFits()) events.push_back(InputEvent{InputEvent::Kind::Key, d.key});
+        break;
       case DecodedInput::Kind::CtrlBreak: events.push_back(InputEvent{InputEvent::Kind::CtrlBreak, {}}); break;
       case DecodedInput::Kind::Screenshot: saveScreenshot(machine); break;
       case DecodedInput::Kind::Resize:

@@ -38,6 +38,12 @@ TerminalFrame composeTooSmallFrame(int rows, int columns);
 // Block for a cursor that starts in the upper half of the cell, underline otherwise.
 CursorShape cursorShapeOf(int startLine, int stopLine);
 
+// Takes the application keypad's codes (Esc O and p..y, j..o or M) out of the
+// current ncurses screen's key definitions, whatever its terminal description
+// names them, so that they reach the key decoder as Esc, 'O' and the final
+// character and are read by the VT100's rule.
+void readKeypadByVt100Rule();
+
 // Everything the current ncurses screen can read at once (its input made
 // non-blocking), as characters and key codes with their terminfo names.
 std::vector<TerminalInput> readInputBurst();

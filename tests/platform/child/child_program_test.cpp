@@ -1,21 +1,27 @@
 // The command-processor run with real children in their pseudo-terminal. The
 // command processor is a small shell script that runs the command line with
 // /bin/sh, so each test says in shell what its child does.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/basic/basic_error.h"
 #include "support/headless_machine.h"
 
 using stabcrit::platform::BasicError;
+using stabcrit::platform::Display;
 using stabcrit::platform::InputEvent;
 using stabcrit::platform::Machine;
 using stabcrit::platform::ProgramEnd;
@@ -60,6 +66,116 @@ class ChildProgram : public ::testing::Test {
   HeadlessMachine h;
   Machine& machine = *h.machine;
 };
+
+// A display as the terminal is one: its input arrives on a descriptor (a pipe
+// here; each byte a key, Hangup for 0xFF), so the run sleeps until then.
+class DescriptorDisplay : public Display {
+ public:
+  static constexpr char HangupByte = '\xff';
+  DescriptorDisplay() {
+    if (pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) ADD_FAILURE() << "no pipe";
+  }
+  ~DescriptorDisplay() override {
+    close(pipe_[0]);
+    close(pipe_[1]);
+  }
+  void send(std::string_view bytes) {
+    if (::write(pipe_[1], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) ADD_FAILURE() << "write";
+  }
+
+  std::vector<int> inputFds() const override { return {pipe_[0]}; }
+  std::vector<InputEvent> waitInput(const Machine&, int, bool) override {
+    std::vector<InputEvent> events;
+    char byte = 0;
+    while (::read(pipe_[0], &byte, 1) == 1) {
+      if (byte == HangupByte) events.push_back({InputEvent::Kind::Hangup, {}});
+      else events.push_back({InputEvent::Kind::Key, stabcrit::platform::ordinaryKey(static_cast<std::uint8_t>(byte))});
+    }
+    return events;
+  }
+  void present(const Machine&) override {}
+  bool realTime() const override { return true; }
+  void bell() override {}
+  void finish(const Machine&) override {}
+
+ private:
+  int pipe_[2] = {-1, -1};
+};
+
+// Hangs the display up should a run outlast `limit`, so that a run that
+// would never end fails the test instead of hanging it.
+class Watchdog {
+ public:
+  Watchdog(DescriptorDisplay& display, std::chrono::seconds limit)
+      : thread_([this, &display, limit] {
+          std::unique_lock lock(mutex_);
+          if (done_.wait_for(lock, limit, [this] { return finished_; })) return;
+          fired_ = true;
+          display.send({&DescriptorDisplay::HangupByte, 1});
+        }) {}
+  bool fired() {
+    std::lock_guard lock(mutex_);
+    return fired_;
+  }
+  ~Watchdog() {
+    {
+      std::lock_guard lock(mutex_);
+      finished_ = true;
+    }
+    done_.notify_one();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable done_;
+  bool finished_ = false;
+  bool fired_ = false;
+  std::thread thread_;
+};
+
+// Runs the command on a machine with a DescriptorDisplay holding `typed`;
+// false when the run had to be hung up after 20 s. `screen` gets the first
+// three rows, one line each.
+bool runOnDescriptorDisplay(const std::string& command, std::string_view typed, std::string& screen) {
+  auto owned = std::make_unique<DescriptorDisplay>();
+  DescriptorDisplay& display = *owned;
+  Machine machine(std::move(owned), stabcrit::platform::runChildProgram);
+  display.send(typed);
+  bool ended = false;
+  {
+    Watchdog watchdog(display, std::chrono::seconds(20));
+    try {
+      machine.runCommandProcessor(command);
+    } catch (const ProgramEnd&) {
+    }
+    ended = !watchdog.fired();
+  }
+  for (int row = 1; row <= 3; ++row)
+    screen += stabcrit::platform::cp866ToUtf8(stabcrit::testing::cells(machine, row, 1, 20)) + "\n";
+  return ended;
+}
+
+TEST_F(ChildProgram, WithADisplayOfDescriptorsKeysReachTheChildAndItsEndEndsTheRun) {
+  struct Case {
+    const char* name;
+    const char* command;
+    const char* typed;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"a line typed", "read line; printf 'got:%s' \"$line\"", "abc\r", "got:abc"},
+      // The terminal stays open in the descendant: the child's own end ends the wait.
+      {"a descendant keeps the terminal", "sleep 30 & printf started", "", "started"},
+      {"the terminal closed before the end", "printf closed; exec >/dev/null 2>&1 </dev/null; sleep 0.2", "", "closed"},
+  };
+  for (const Case& c : cases) {
+    std::string screen;
+    EXPECT_TRUE(runOnDescriptorDisplay(c.command, c.typed, screen))
+        << c.name << ": the run did not end by itself within 20 s";
+    EXPECT_NE(screen.find(c.shown), std::string::npos) << c.name << ", the screen:\n" << screen;
+  }
+}
 
 TEST_F(ChildProgram, OutputLandsAtTheCursorInTheCurrentAttribute) {
   machine.color(14, 1);

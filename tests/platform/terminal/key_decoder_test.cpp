@@ -146,17 +146,22 @@ TEST(KeyDecoder, CtrlCIsCtrlBreakAndResizeIsReported) {
   });
 }
 
-TEST(KeyDecoder, EscFollowedAtOnceByAKeyIsAlt) {
+// No screen of the program takes Alt: Esc typed together with the next key
+// (in one burst) is the Esc key and then that key.
+TEST(KeyDecoder, EscTypedTogetherWithAnotherKeyIsTwoKeys) {
   expectDecoded({
-      {{ch(27), ch('x')}, {ext(45)}},
-      {{ch(27), ch('Q')}, {ext(16)}},
-      {{ch(27), ch('m')}, {ext(50)}},
-      {{ch(27), ch('1')}, {ext(120)}},
-      {{ch(27), ch('0')}, {ext(129)}},
-      {{ch(27), ch(U'ж')}, {}},
-      {{ch(27), code(KEY_UP)}, {ext(72)}},
+      {{ch(27), ch('x')}, {pc(27), pc('x')}},
+      {{ch(27), ch('Q')}, {pc(27), pc('Q')}},
+      {{ch(27), ch('1')}, {pc(27), pc('1')}},
+      {{ch(27), ch('\r')}, {pc(27), pc(13)}},
+      {{ch(27), ch(U'ж')}, {pc(27), pc(0xA6)}},
+      {{ch(27), code(KEY_UP)}, {pc(27), ext(72)}},
+      {{ch(27), code(KEY_DOWN), ch('a')}, {pc(27), ext(80), pc('a')}},
+      {{ch(27), code(KEY_F(1))}, {pc(27), ext(59)}},
+      {{ch(27), ch(3)}, {pc(27), ev(Kind::CtrlBreak)}},
       // Two Esc presses in one burst are two Esc keys.
       {{ch(27), ch(27)}, {pc(27), pc(27)}},
+      {{ch(27), ch(27), ch('x')}, {pc(27), pc(27), pc('x')}},
       {{ch('a'), ch(27)}, {pc('a'), pc(27)}},
   });
 }
@@ -205,7 +210,8 @@ TEST(KeyDecoder, ApplicationKeypadSequencesThatTerminfoDoesNotNameFollowTheVt100
       {ss3('o'), {keypad('/', 53)}},
       {ss3('n'), {keypad('.', 83)}},
       {ss3('M'), {keypad(13, 28)}},
-      {ss3('l'), {pc(',')}},
+      // The VT keypad's comma, which PuTTY sends for the PC keypad's +.
+      {ss3('l'), {keypad('+', 78)}},
       // In a burst with other keys, and twice running.
       {{ch('a'), ch(27), ch('O'), ch('r'), ch(27), ch('O'), ch('r'), ch('b')},
        {pc('a'), keypad('2', 80), keypad('2', 80), pc('b')}},
@@ -225,6 +231,7 @@ std::vector<DecodedInput> bytesDecodedAs(const char* term, const std::string& by
   std::vector<DecodedInput> decoded;
   if (screen != nullptr) {
     keypad(stdscr, TRUE);
+    readKeypadByVt100Rule();
     set_escdelay(25);
     wtimeout(stdscr, 0);
     decoded = decodeTerminalInput(readInputBurst());
@@ -238,23 +245,29 @@ std::vector<DecodedInput> bytesDecodedAs(const char* term, const std::string& by
   return decoded;
 }
 
-// The keypad in application mode as xterm, tmux and rxvt send it: xterm's
-// description names every key, tmux's none, rxvt's the corners and Enter.
+// The keypad in application mode as terminals send it, read through their
+// terminfo descriptions: xterm's names every key as it is, tmux's none, rxvt's
+// the corners and Enter; vt100's, vt102's, mlterm's and PuTTY's name ESC O q
+// (the VT100's 1) "ka1", the key at the top left, vt100's ESC O x (8) "kf10"
+// and PuTTY's ESC O l (its +) "kpADD". Each is read by the VT100's rule.
 TEST(KeyDecoder, TheKeypadOfRealTerminalDescriptionsGivesDigitsAndSigns) {
   struct Case {
     std::string bytes;
     DecodedInput key;
   } cases[] = {
-      {"\x1bOx", keypad('8', 72)}, {"\x1bOr", keypad('2', 80)}, {"\x1bOt", keypad('4', 75)},
-      {"\x1bOv", keypad('6', 77)}, {"\x1bOw", keypad('7', 71)}, {"\x1bOs", keypad('3', 81)},
-      {"\x1bOk", keypad('+', 78)}, {"\x1bOm", keypad('-', 74)}, {"\x1bOp", keypad('0', 82)},
-      {"\x1bOn", keypad('.', 83)}, {"\x1bOj", keypad('*', 55)}, {"\x1bOo", keypad('/', 53)},
-      {"\x1bOM", keypad(13, 28)},
+      {"\x1bOp", keypad('0', 82)}, {"\x1bOq", keypad('1', 79)}, {"\x1bOr", keypad('2', 80)},
+      {"\x1bOs", keypad('3', 81)}, {"\x1bOt", keypad('4', 75)}, {"\x1bOu", keypad('5', 76)},
+      {"\x1bOv", keypad('6', 77)}, {"\x1bOw", keypad('7', 71)}, {"\x1bOx", keypad('8', 72)},
+      {"\x1bOy", keypad('9', 73)}, {"\x1bOk", keypad('+', 78)}, {"\x1bOl", keypad('+', 78)},
+      {"\x1bOm", keypad('-', 74)}, {"\x1bOn", keypad('.', 83)}, {"\x1bOj", keypad('*', 55)},
+      {"\x1bOo", keypad('/', 53)}, {"\x1bOM", keypad(13, 28)},
   };
   struct Terminal {
     const char* term;
     const char* up;  // its Up arrow with the keypad in application mode
-  } terminals[] = {{"xterm-256color", "\x1bOA"}, {"tmux-256color", "\x1bOA"}, {"rxvt-unicode-256color", "\x1b[A"}};
+  } terminals[] = {{"xterm-256color", "\x1bOA"}, {"tmux-256color", "\x1bOA"}, {"rxvt-unicode-256color", "\x1b[A"},
+                   {"vt100", "\x1bOA"},          {"vt102", "\x1bOA"},         {"mlterm", "\x1bOA"},
+                   {"putty", "\x1bOA"}};
   for (const Terminal& t : terminals) {
     for (const Case& c : cases) {
       EXPECT_EQ(describe(bytesDecodedAs(t.term, c.bytes)), describe({c.key}))
@@ -263,6 +276,35 @@ TEST(KeyDecoder, TheKeypadOfRealTerminalDescriptionsGivesDigitsAndSigns) {
     // The cursor keys of the same description still come as cursor keys.
     EXPECT_EQ(describe(bytesDecodedAs(t.term, std::string(t.up) + "\x1bOr")), describe({ext(72), keypad('2', 80)}))
         << t.term;
+    // Keypad 1, 2, 3 typed in a row into an interval field.
+    EXPECT_EQ(describe(bytesDecodedAs(t.term, "\x1bOq\x1bOr\x1bOs")),
+              describe({keypad('1', 79), keypad('2', 80), keypad('3', 81)}))
+        << t.term;
+  }
+}
+
+// Esc and the next key arriving in one read, as a quick typist or tmux's
+// send-keys gives them, through a real terminal description.
+TEST(KeyDecoder, EscAndTheNextKeyInOneReadAreTwoKeysThroughTerminfo) {
+  struct Case {
+    std::string bytes;
+    std::vector<DecodedInput> keys;
+  } cases[] = {
+      {"\x1bx", {pc(27), pc('x')}},
+      {"\x1b\r", {pc(27), pc(13)}},
+      {"\x1b\x1bOB", {pc(27), ext(80)}},
+      {"\x1b\x1b", {pc(27), pc(27)}},
+      {"\x1b"
+       "1",
+       {pc(27), pc('1')}},
+  };
+  for (const char* term : {"xterm-256color", "tmux-256color", "vt100"}) {
+    for (const Case& c : cases) {
+      std::string shown;
+      for (unsigned char b : c.bytes)
+        shown += b < 0x20 ? "^" + std::string(1, static_cast<char>(b + 64)) : std::string(1, static_cast<char>(b));
+      EXPECT_EQ(describe(bytesDecodedAs(term, c.bytes)), describe(c.keys)) << term << ": " << shown;
+    }
   }
 }
 

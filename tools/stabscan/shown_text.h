@@ -1,0 +1,18 @@
+#pragma once
+// Text from outside (a function file's line, a matrix file, a name or a
+// function typed or expanded by the shell) as stabscan shows it in a message:
+// a terminal must not take any of it as a command. Control characters (C0,
+// DEL and the C1 range) are shown escaped, as \x1b or \u009b, and so is a byte
+// that is not part of a UTF-8 character; everything else is left as it is.
+#include <string>
+#include <string_view>
+
+namespace stabcrit::stabscan {
+
+std::string shownText(std::string_view utf8);
+
+// How many columns the shown form of the first `characters` characters of
+// `utf8` takes: where a caret under the next character goes.
+std::size_t shownWidth(std::string_view utf8, std::size_t characters);
+
+}  // namespace stabcrit::stabscan
