@@ -95,6 +95,37 @@ std::optional<long> clampedCount(const Ball& t, const Ball& bOfH, slong precisio
   return 2 * k - 1 + pastZero;
 }
 
+// b(v) for v = 2u from cos u and sinc u (u^2 = t): sin v = 2 u sinc(u) cos(u)
+// and cos v = 2 cos^2 u - 1 (sinh and cosh alike in tension), so that one
+// sine and cosine serve both arguments; the series where |v| <= 1.
+void bucklingOfTwice(Ball& result, const Ball& t, const Ball& cosine, const Ball& sinc, slong precision) {
+  Ball s, u, v, sineV, cosineV, cube;
+  arb_mul_2exp_si(s.get(), t.get(), 2);
+  if (withinOne(s)) {
+    bendingSeries(cosineV, sineV, result, s, precision);
+    return;
+  }
+  const bool tension = t.negative();
+  arb_abs(u.get(), t.get());
+  arb_sqrt(u.get(), u.get(), precision);
+  arb_mul_2exp_si(v.get(), u.get(), 1);
+  arb_mul(sineV.get(), u.get(), sinc.get(), precision);
+  arb_mul(sineV.get(), sineV.get(), cosine.get(), precision);
+  arb_mul_2exp_si(sineV.get(), sineV.get(), 1);
+  arb_mul(cosineV.get(), cosine.get(), cosine.get(), precision);
+  arb_mul_2exp_si(cosineV.get(), cosineV.get(), 1);
+  arb_sub_ui(cosineV.get(), cosineV.get(), 1, precision);
+  arb_mul(result.get(), v.get(), cosineV.get(), precision);
+  if (tension) {
+    arb_sub(result.get(), result.get(), sineV.get(), precision);
+  } else {
+    arb_sub(result.get(), sineV.get(), result.get(), precision);
+  }
+  arb_pow_ui(cube.get(), v.get(), 3, precision);
+  arb_mul_ui(result.get(), result.get(), 3, precision);
+  arb_div(result.get(), result.get(), cube.get(), precision);
+}
+
 }  // namespace
 
 void bendingFunctions(Ball& cosine, Ball& sinc, Ball& buckling, const Ball& t, slong precision) {
@@ -107,10 +138,11 @@ void bendingFunctions(Ball& cosine, Ball& sinc, Ball& buckling, const Ball& t, s
 
 BarFunctions barFunctions(const Ball& s, slong precision) {
   BarFunctions result;
-  Ball t, cosineH, sincH, bH, unusedCosine, unusedSinc, bNu, denominator;
+  Ball t, cosineH, sincH, bH, bNu;
   arb_mul_2exp_si(t.get(), s.get(), -2);  // h^2 = nu^2 / 4
   bendingFunctions(cosineH, sincH, bH, t, precision);
-  bendingFunctions(unusedCosine, unusedSinc, bNu, s, precision);
+  bucklingOfTwice(bNu, t, cosineH, sincH, precision);
+  Ball& denominator = result.denominator;
   arb_mul(denominator.get(), sincH.get(), bH.get(), precision);
   arb_div(result.phi2.get(), bNu.get(), denominator.get(), precision);
   arb_div(result.phi4.get(), sincH.get(), bH.get(), precision);

@@ -25,6 +25,7 @@ namespace stabcrit::frame {
 
 struct BarFunctions {
   certify::Ball phi2, phi3, phi4, eta2;
+  certify::Ball denominator;    // sinc(h) b(h): 0 at the poles, of one sign between them
   bool finite = false;          // false on (or too near) a pole
   std::optional<long> clamped;  // the clamped buckling values below nu; nullopt when not decided
 };

@@ -11,7 +11,19 @@
 #include "frame/stiffness_assembly.h"
 
 namespace stabcrit::frame {
+
+// A bar's direction, length and load ratio in double precision.
+struct BarGeometry {
+  double c = 1, s = 0, length = 1, ratio = 0;
+};
+
 namespace {
+
+BarGeometry geometryOf(const FrameModel& model, const Bar& bar) {
+  const double dx = projectionX(model, bar).toDouble(), dy = projectionY(model, bar).toDouble();
+  const double length = std::hypot(dx, dy);
+  return BarGeometry{dx / length, dy / length, length, loadRatio(model, bar).toDouble()};
+}
 
 constexpr long MaxPieces = 20000;
 constexpr double Negligible = 1e-7;   // of the mode's largest displacement
@@ -19,10 +31,14 @@ constexpr double OwnBuckling = 1e-4;  // a bar's own part, of the same
 constexpr int InverseIterations = 4;
 constexpr slong ModePrecision = 128;
 
+}  // namespace
+
 struct Refinement {
   FrameModel model;
   std::vector<std::vector<int>> pieces;  // per bar of the frame: its bars in the model, first end to second
 };
+
+namespace {
 
 // The bar cut into `count` equal pieces, rigidly joined.
 void cutBar(const FrameModel& frame, const Bar& bar, long count, Refinement& refinement) {
@@ -53,25 +69,26 @@ void cutBar(const FrameModel& frame, const Bar& bar, long count, Refinement& ref
   }
 }
 
-std::optional<Refinement> refine(const FrameModel& frame, double hi, std::string& problem) {
+// How many pieces each bar is cut into for values up to hi: enough that no
+// piece reaches nu = 2 pi, its first clamped buckling value.
+std::vector<long> pieceCounts(const std::vector<BarGeometry>& bars, double hi) {
+  std::vector<long> counts;
+  for (const BarGeometry& bar : bars) {
+    long count = 1;
+    if (bar.ratio > 0)
+      count = static_cast<long>(std::floor(hi * std::sqrt(bar.ratio) * (1 + 1e-6) / (2 * std::numbers::pi))) + 1;
+    counts.push_back(count);
+  }
+  return counts;
+}
+
+Refinement refine(const FrameModel& frame, const std::vector<long>& counts) {
   Refinement refinement;
   refinement.model.name = frame.name;
   refinement.model.joints = frame.joints;
   refinement.model.parameterBar = frame.parameterBar;
   refinement.model.reference = frame.reference;
-  long total = 0;
-  for (const Bar& bar : frame.bars) {
-    const ExactRational ratio = loadRatio(frame, bar);
-    long count = 1;
-    if (ratio.sign() > 0)
-      count = static_cast<long>(std::floor(hi * std::sqrt(ratio.toDouble()) * (1 + 1e-6) / (2 * std::numbers::pi))) + 1;
-    total += count;
-    if (total > MaxPieces) {
-      problem = "the bars would need more than " + std::to_string(MaxPieces) + " pieces";
-      return std::nullopt;
-    }
-    cutBar(frame, bar, count, refinement);
-  }
+  for (std::size_t b = 0; b < frame.bars.size(); ++b) cutBar(frame, frame.bars[b], counts[b], refinement);
   return refinement;
 }
 
@@ -103,21 +120,32 @@ std::vector<std::vector<double>> inverseIteration(const BandedSolver& solver, in
   return vectors;
 }
 
-struct Geometry {
-  double c = 1, s = 0, length = 1;
+}  // namespace
+
+// The frame cut into pieces, with its unknowns: kept for the next critical
+// value that cuts the bars alike.
+struct CutFrame {
+  explicit CutFrame(Refinement cut, Kinematics motion) : refinement(std::move(cut)), kinematics(std::move(motion)) {
+    for (const Bar& bar : refinement.model.bars) pieces.push_back(geometryOf(refinement.model, bar));
+  }
+  Refinement refinement;
+  Kinematics kinematics;
+  std::vector<BarGeometry> pieces;  // per bar of the cut frame
+  StiffnessAssembly assembly{refinement.model, kinematics};
 };
 
-Geometry geometryOf(const FrameModel& model, const Bar& bar) {
-  const double dx = projectionX(model, bar).toDouble(), dy = projectionY(model, bar).toDouble();
-  const double length = std::hypot(dx, dy);
-  return Geometry{dx / length, dy / length, length};
-}
+namespace {
 
 // A mode of the cut frame, described on the bars and joints of the frame.
 class ModeDescription {
  public:
-  ModeDescription(const FrameModel& frame, const Refinement& refinement, const Kinematics& kinematics, double x)
-      : frame_(frame), refinement_(refinement), kinematics_(kinematics), x_(x) {}
+  ModeDescription(const FrameModel& frame, const std::vector<BarGeometry>& bars, const CutFrame& cut, double x)
+      : frame_(frame),
+        bars_(bars),
+        refinement_(cut.refinement),
+        kinematics_(cut.kinematics),
+        pieces_(cut.pieces),
+        x_(x) {}
 
   BucklingMode describe(const std::vector<double>& values, const CriticalValue& value) {
     BucklingMode mode;
@@ -169,8 +197,8 @@ class ModeDescription {
 
   double typicalLength() const {
     double sum = 0;
-    for (const Bar& bar : frame_.bars) sum += geometryOf(frame_, bar).length;
-    return sum / static_cast<double>(frame_.bars.size());
+    for (const BarGeometry& bar : bars_) sum += bar.length;
+    return sum / static_cast<double>(bars_.size());
   }
 
   // The bar's displacement at its samples, from its pieces' end values and shapes.
@@ -184,12 +212,12 @@ class ModeDescription {
       const std::size_t index = std::min(pieces.size() - 1, static_cast<std::size_t>(along));
       const int piece = pieces[index];
       const Bar& part = refinement_.model.bars[static_cast<std::size_t>(piece)];
-      const Geometry geometry = geometryOf(refinement_.model, part);
+      const BarGeometry& geometry = pieces_[static_cast<std::size_t>(piece)];
       const JointMotion& first = motions[static_cast<std::size_t>(part.ends[0])];
       const JointMotion& second = motions[static_cast<std::size_t>(part.ends[1])];
       auto across = [&](const JointMotion& m) { return -geometry.s * m.u + geometry.c * m.v; };
       auto axial = [&](const JointMotion& m) { return geometry.c * m.u + geometry.s * m.v; };
-      const double s = x_ * x_ * loadRatio(refinement_.model, part).toDouble();
+      const double s = x_ * x_ * geometry.ratio;
       const BarShape shape(s, geometry.length, across(first), endRotation(kinematics_, piece, 0, values),
                            across(second), endRotation(kinematics_, piece, 1, values));
       const double xi = along - static_cast<double>(index);
@@ -206,10 +234,10 @@ class ModeDescription {
                        const std::array<double, BarSamples>& transverse, const CriticalValue& value,
                        double largest) const {
     const Bar& whole = frame_.bars[static_cast<std::size_t>(bar)];
-    const double root = std::sqrt(loadRatio(frame_, whole).toDouble());
+    const BarGeometry& geometry = bars_[static_cast<std::size_t>(bar)];
+    const double root = std::sqrt(geometry.ratio);
     const std::vector<double> own = clampedBucklingValues(value.lo * root * (1 - 1e-9), value.hi * root * (1 + 1e-9));
     if (own.empty()) return false;
-    const Geometry geometry = geometryOf(frame_, whole);
     const std::vector<int>& pieces = refinement_.pieces[static_cast<std::size_t>(bar)];
     auto across = [&](const JointMotion& m) { return -geometry.s * m.u + geometry.c * m.v; };
     const double t0 = across(motions[static_cast<std::size_t>(whole.ends[0])]);
@@ -256,8 +284,10 @@ class ModeDescription {
   }
 
   const FrameModel& frame_;
+  const std::vector<BarGeometry>& bars_;
   const Refinement& refinement_;
   const Kinematics& kinematics_;
+  const std::vector<BarGeometry>& pieces_;
   double x_;
 };
 
@@ -272,17 +302,33 @@ const char* modeKindName(ModeKind kind) {
   return "?";
 }
 
-ModeResult bucklingModes(const FrameModel& frame, const CriticalValue& value) {
+ModeSolver::ModeSolver(const FrameModel& frame) : frame_(frame) {}
+
+ModeSolver::~ModeSolver() = default;
+
+ModeResult ModeSolver::modes(const CriticalValue& value) {
   ModeResult result;
-  std::optional<Refinement> refinement = refine(frame, value.hi, result.problem);
-  if (!refinement) return result;
-  auto built = buildKinematics(refinement->model);
-  if (auto* problem = std::get_if<FrameProblem>(&built)) {
-    result.problem = "the frame cut into pieces is a mechanism: " + problem->message;
+  if (bars_.empty())
+    for (const Bar& bar : frame_.bars) bars_.push_back(geometryOf(frame_, bar));
+  const std::vector<long> counts = pieceCounts(bars_, value.hi);
+  long total = 0;
+  for (long count : counts) total += count;
+  if (total > MaxPieces) {
+    result.problem = "the bars would need more than " + std::to_string(MaxPieces) + " pieces";
     return result;
   }
-  const Kinematics& kinematics = std::get<Kinematics>(built);
-  StiffnessAssembly assembly(refinement->model, kinematics);
+  if (!cut_ || counts != counts_) {
+    cut_.reset();
+    Refinement refinement = refine(frame_, counts);
+    auto built = buildKinematics(refinement.model);
+    if (auto* problem = std::get_if<FrameProblem>(&built)) {
+      result.problem = "the frame cut into pieces is a mechanism: " + problem->message;
+      return result;
+    }
+    cut_ = std::make_unique<CutFrame>(std::move(refinement), std::get<Kinematics>(std::move(built)));
+    counts_ = counts;
+  }
+  StiffnessAssembly& assembly = cut_->assembly;
   const EnvelopePattern& pattern = assembly.pattern();
   const int n = pattern.size();
   if (n == 0 || value.multiplicity > n) {
@@ -308,7 +354,7 @@ ModeResult bucklingModes(const FrameModel& frame, const CriticalValue& value) {
     }
   }
   solver.factor();
-  ModeDescription description(frame, *refinement, kinematics, x);
+  ModeDescription description(frame_, bars_, *cut_, x);
   for (const std::vector<double>& rows : inverseIteration(solver, n, value.multiplicity)) {
     std::vector<double> values(static_cast<std::size_t>(n));
     for (int unknown = 0; unknown < n; ++unknown)
@@ -317,5 +363,7 @@ ModeResult bucklingModes(const FrameModel& frame, const CriticalValue& value) {
   }
   return result;
 }
+
+ModeResult bucklingModes(const FrameModel& frame, const CriticalValue& value) { return ModeSolver(frame).modes(value); }
 
 }  // namespace stabcrit::frame

@@ -7,6 +7,7 @@
 // double precision, one vector per multiplicity). The pieces' joints show a
 // bar buckling between joints that stay put.
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,28 @@ struct ModeResult {
   std::string problem;              // why there are none
 };
 
+struct BarGeometry;
+struct CutFrame;
+
+// The modes of one frame's critical values, one value after another; the cut
+// frame is kept while the values cut the bars alike.
+class ModeSolver {
+ public:
+  explicit ModeSolver(const FrameModel& frame);
+  ~ModeSolver();
+  ModeSolver(const ModeSolver&) = delete;
+  ModeSolver& operator=(const ModeSolver&) = delete;
+
+  ModeResult modes(const CriticalValue& value);
+
+ private:
+  const FrameModel& frame_;
+  std::vector<BarGeometry> bars_;
+  std::vector<long> counts_;
+  std::unique_ptr<CutFrame> cut_;
+};
+
+// The modes of one value.
 ModeResult bucklingModes(const FrameModel& frame, const CriticalValue& value);
 
 const char* modeKindName(ModeKind kind);

@@ -20,6 +20,7 @@ Count CriticalCount::at(double x) {
     count.negative = inertia.negative;
     count.total = count.clamped + count.negative;
     count.determinant = inertia.determinant;
+    arb_mul(count.smoothDeterminant.get(), inertia.determinant.get(), evaluation.denominators.get(), precision);
     return count;
   }
   return count;

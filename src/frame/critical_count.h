@@ -18,6 +18,9 @@ struct Count {
   long clamped = 0;           // the bars' own part
   long negative = 0;          // the pivots' part
   certify::Ball determinant;  // det K(x)
+  // det K(x) times the bars' denominators: smooth through the bars' poles,
+  // of the sign of det K between them (the regula falsi's function).
+  certify::Ball smoothDeterminant;
 };
 
 class CriticalCount {

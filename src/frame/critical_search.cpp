@@ -118,9 +118,11 @@ class Search {
   }
 
   // One simple critical value and no pole inside: det K changes sign once,
-  // at it, and the count says on which side each point lies.
+  // at it, and the count says on which side each point lies. The chords go
+  // through det K times the bars' denominators, which an end near a pole
+  // outside does not send to infinity.
   std::vector<Interval> regulaFalsi(Interval interval) {
-    Ball fa = interval.a.determinant, fb = interval.b.determinant;
+    Ball fa = interval.a.smoothDeterminant, fb = interval.b.smoothDeterminant;
     int lastMoved = 0;  // -1: a moved last, +1: b moved last
     double lastWidth = interval.b.x - interval.a.x;
     int sinceHalved = 0;
@@ -136,14 +138,15 @@ class Search {
         return {};
       }
       if (count->total == interval.a.total && count->clamped == interval.a.clamped) {
+        // The same end moved again: the other's value shrinks (Anderson-Bjoerck).
+        if (lastMoved < 0) shrink(fb, count->smoothDeterminant, fa);
         interval.a = *count;
-        fa = count->determinant;
-        if (lastMoved < 0) arb_mul_2exp_si(fb.get(), fb.get(), -1);
+        fa = count->smoothDeterminant;
         lastMoved = -1;
       } else if (count->total == interval.b.total && count->clamped == interval.b.clamped) {
+        if (lastMoved > 0) shrink(fa, count->smoothDeterminant, fb);
         interval.b = *count;
-        fb = count->determinant;
-        if (lastMoved > 0) arb_mul_2exp_si(fa.get(), fa.get(), -1);
+        fb = count->smoothDeterminant;
         lastMoved = 1;
       } else {
         return {Interval{interval.a, *count}, Interval{*count, interval.b}};
@@ -159,6 +162,16 @@ class Search {
       giveUp(interval, "the regula falsi did not close in");
     }
     return {};
+  }
+
+  // The kept end's value times 1 - f_new / f_old (the moved end's new and
+  // old values, of one sign), or halved where that is not positive.
+  static void shrink(Ball& kept, const Ball& fresh, const Ball& old) {
+    Ball ratio;
+    arb_div(ratio.get(), fresh.get(), old.get(), 64);
+    const double factor = 1 - arf_get_d(arb_midref(ratio.get()), ARF_RND_NEAR);
+    const Ball scale(factor > 0 && factor < 1 ? factor : 0.5);
+    arb_mul(kept.get(), kept.get(), scale.get(), 64);
   }
 
   // fb / (fb - fa) from the midpoints (of opposite signs): where the chord

@@ -81,15 +81,7 @@ certify::Ball ExactRational::ball(slong precision) const {
   return result;
 }
 
-double ExactRational::toDouble() const {
-  certify::Ball value = ball(80);
-  arf_t middle;
-  arf_init(middle);
-  arf_set(middle, arb_midref(value.get()));
-  const double result = arf_get_d(middle, ARF_RND_NEAR);
-  arf_clear(middle);
-  return result;
-}
+double ExactRational::toDouble() const { return fmpq_get_d(value_); }
 
 bool ExactRational::isSquare(ExactRational& root) const {
   if (sign() < 0 || !fmpz_is_square(fmpq_numref(value_)) || !fmpz_is_square(fmpq_denref(value_))) return false;

@@ -55,7 +55,7 @@ class ExactRational {
 
   // The ball around the value at `precision` bits (exact when it fits).
   certify::Ball ball(slong precision) const;
-  // The nearest double.
+  // A double next to the value.
   double toDouble() const;
   // Whether it is the square of a rational, and that rational (>= 0) if so.
   bool isSquare(ExactRational& root) const;

@@ -133,6 +133,7 @@ StiffnessAssembly::Evaluation StiffnessAssembly::evaluate(double x, slong precis
   functions.reserve(loadedBars_.size());
   long clamped = 0;
   bool decided = true;
+  arb_one(result.denominators.get());
   if (clampedPerBar) {
     clampedPerBar->assign(frame_.bars.size(), 0);
     for (int bar : loadedBars_) (*clampedPerBar)[static_cast<std::size_t>(bar)] = -1;
@@ -143,6 +144,7 @@ StiffnessAssembly::Evaluation StiffnessAssembly::evaluate(double x, slong precis
     const BarFunctions& f = functions.back();
     if (clampedPerBar) (*clampedPerBar)[static_cast<std::size_t>(loadedBars_[k])] = f.clamped.value_or(-1);
     if (!f.finite) return result;
+    arb_mul(result.denominators.get(), result.denominators.get(), f.denominator.get(), precision);
     if (f.clamped) {
       clamped += *f.clamped;
     } else {

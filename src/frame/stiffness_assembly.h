@@ -53,6 +53,9 @@ class StiffnessAssembly {
   struct Evaluation {
     bool finite = false;          // no bar on (or too near) a pole
     std::optional<long> clamped;  // the bars' own clamped buckling values below x, summed
+    // The product of the loaded bars' denominators: det K times it has no
+    // poles, and between two poles it keeps the sign of det K.
+    certify::Ball denominators;
   };
   // K(x) into `matrix` (of pattern().entries()); with `clampedPerBar`, each
   // loaded bar's own count too (-1 where it is not decided).

@@ -65,9 +65,10 @@ void analyseFrame(FrameAnalysis& analysis, const ScanOptions& options) {
   } else {
     analysis.search = frame::findFirstCritical(count);
   }
-  if (!analysis.search.tooMany)
-    for (const frame::CriticalValue& value : analysis.search.values)
-      analysis.modes.push_back(frame::bucklingModes(analysis.model, value));
+  if (!analysis.search.tooMany) {
+    frame::ModeSolver modes(analysis.model);
+    for (const frame::CriticalValue& value : analysis.search.values) analysis.modes.push_back(modes.modes(value));
+  }
   if (options.countText) {
     analysis.countAt = numberOf(*options.countText);
     analysis.count = countAt(count, *analysis.countAt);
