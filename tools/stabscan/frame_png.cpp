@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include "frame_analysis.h"
 #include "report.h"
@@ -69,26 +70,47 @@ double extentOf(const Drawing& drawing) {
   return extent;
 }
 
-void drawSupport(RgbCanvas& canvas, const frame::Joint& joint, Point at) {
+// The support's symbol drawn on the side of the joint away from its bars
+// (`away`, a unit vector in the picture): a ground line with hatching, a
+// triangle for a pin, two wheels for a roller, a square for a held rotation alone.
+void drawSupport(RgbCanvas& canvas, const frame::Joint& joint, Point at, Point away) {
+  const Point across{-away.y, away.x};
+  // A point `side` along the ground and `depth` away from the joint.
+  auto p = [&](double side, double depth) {
+    return Point{at.x + side * across.x + depth * away.x, at.y + side * across.y + depth * away.y};
+  };
   if (!joint.holdX && !joint.holdY) {
-    if (joint.holdRotation)
-      canvas.polyline({{at.x - 6, at.y - 6},
-                       {at.x + 6, at.y - 6},
-                       {at.x + 6, at.y + 6},
-                       {at.x - 6, at.y + 6},
-                       {at.x - 6, at.y - 6}},
-                      2, Ink);
+    if (joint.holdRotation) canvas.polyline({p(-6, -6), p(6, -6), p(6, 6), p(-6, 6), p(-6, -6)}, 2, Ink);
     return;
   }
-  const double ground = joint.holdRotation ? at.y + 2 : at.y + 16;
-  if (!joint.holdRotation) canvas.triangle(at, 14, Ink);
-  if (joint.holdX != joint.holdY) {  // a roller: it moves along the free direction
-    canvas.disc({at.x - 5, at.y + 18}, 2.5, Ink);
-    canvas.disc({at.x + 5, at.y + 18}, 2.5, Ink);
+  double ground = 2;
+  if (!joint.holdRotation) {
+    canvas.polyline({p(0, 0), p(-8.4, 14), p(8.4, 14), p(0, 0)}, 2, Ink);
+    ground = 16;
   }
-  const double base = joint.holdX != joint.holdY ? ground + 5 : ground;
-  canvas.polyline({{at.x - 16, base}, {at.x + 16, base}}, 2, Ink);
-  for (int k = -3; k <= 3; ++k) canvas.polyline({{at.x + 4.5 * k, base}, {at.x + 4.5 * k - 5, base + 6}}, 1.2, Ink);
+  if (joint.holdX != joint.holdY) {  // a roller: it moves along the free direction
+    canvas.disc(p(-5, ground + 2.5), 2.5, Ink);
+    canvas.disc(p(5, ground + 2.5), 2.5, Ink);
+    ground += 5;
+  }
+  canvas.polyline({p(-16, ground), p(16, ground)}, 2, Ink);
+  for (int k = -3; k <= 3; ++k) canvas.polyline({p(4.5 * k, ground), p(4.5 * k - 5, ground + 6)}, 1.2, Ink);
+}
+
+// The unit vector in the picture pointing away from a joint's bars (down
+// for a joint with none, or whose bars cancel).
+Point awayFromBars(const frame::FrameModel& model, std::size_t joint, const std::function<Point(std::size_t)>& at) {
+  double x = 0, y = 0;
+  for (const frame::Bar& bar : model.bars) {
+    for (int end = 0; end < 2; ++end) {
+      if (static_cast<std::size_t>(bar.ends[end]) != joint) continue;
+      const Point here = at(joint), there = at(static_cast<std::size_t>(bar.ends[1 - end]));
+      const double length = std::hypot(there.x - here.x, there.y - here.y);
+      if (length > 0) x -= (there.x - here.x) / length, y -= (there.y - here.y) / length;
+    }
+  }
+  const double length = std::hypot(x, y);
+  return length > 1e-9 ? Point{x / length, y / length} : Point{0, 1};
 }
 
 std::string captionValue(const FrameAnalysis& analysis) {
@@ -107,7 +129,7 @@ std::string captionMode(const Drawing& drawing) {
   if (drawing.mode->kind == frame::ModeKind::Joint)
     text += sway ? ", the joints sway" : ", the joints turn without swaying";
   if (!drawing.mode->ownBars.empty()) {
-    text += ", on their own:";
+    text += drawing.mode->ownBars.size() == 1 ? ", on its own:" : ", on their own:";
     for (int bar : drawing.mode->ownBars) text += " " + drawing.analysis.model.bars[static_cast<std::size_t>(bar)].name;
   }
   return text;
@@ -117,7 +139,8 @@ void draw(RgbCanvas& canvas, const Drawing& drawing, const platform::Font& font)
   const frame::FrameModel& model = drawing.analysis.model;
   const View view = viewOf(drawing);
   auto at = [&](std::size_t joint) { return view.at(drawing.joints[joint][0], drawing.joints[joint][1]); };
-  for (std::size_t j = 0; j < model.joints.size(); ++j) drawSupport(canvas, model.joints[j], at(j));
+  for (std::size_t j = 0; j < model.joints.size(); ++j)
+    drawSupport(canvas, model.joints[j], at(j), awayFromBars(model, j, at));
   for (const frame::Bar& bar : model.bars)
     canvas.polyline({at(static_cast<std::size_t>(bar.ends[0])), at(static_cast<std::size_t>(bar.ends[1]))}, 3, Frame);
   if (drawing.mode) {
@@ -147,9 +170,15 @@ void draw(RgbCanvas& canvas, const Drawing& drawing, const platform::Font& font)
       canvas.ring(hinge, 4.5, 1.5, Ink);
     }
   }
-  if (model.joints.size() <= MaxLabelledJoints)
-    for (std::size_t j = 0; j < model.joints.size(); ++j)
-      canvas.text({at(j).x + 7, at(j).y - 20}, model.joints[j].name, Ink, font);
+  // Each name beside its joint, across from the support's side.
+  if (model.joints.size() <= MaxLabelledJoints) {
+    for (std::size_t j = 0; j < model.joints.size(); ++j) {
+      const Point away = awayFromBars(model, j, at);
+      Point across{-away.y, away.x};
+      if (across.x < 0 || (across.x == 0 && across.y > 0)) across = {-across.x, -across.y};
+      canvas.text({at(j).x + 12 * across.x + 2, at(j).y + 12 * across.y - 16}, model.joints[j].name, Ink, font);
+    }
+  }
   canvas.text({12, 8}, drawing.analysis.fileName + ": " + captionValue(drawing.analysis), CaptionInk, font);
   canvas.text({12, 28}, captionMode(drawing), CaptionInk, font);
 }

@@ -74,11 +74,6 @@ void RgbCanvas::ring(Point centre, double radius, double width, Colour colour) {
         [&](Point p) { return width / 2 + 0.5 - std::fabs(std::hypot(p.x - centre.x, p.y - centre.y) - radius); });
 }
 
-void RgbCanvas::triangle(Point top, double size, Colour colour) {
-  const Point left{top.x - size * 0.6, top.y + size}, right{top.x + size * 0.6, top.y + size};
-  polyline({top, left, right, top}, 2, colour);
-}
-
 void RgbCanvas::text(Point at, std::string_view utf8, Colour colour, const platform::Font& font) {
   if (!font.loaded()) return;
   const std::string glyphs = platform::utf8ToCp866(utf8);

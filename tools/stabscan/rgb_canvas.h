@@ -26,7 +26,6 @@ class RgbCanvas {
   void polyline(const std::vector<Point>& points, double width, Colour colour);
   void disc(Point centre, double radius, Colour colour);
   void ring(Point centre, double radius, double width, Colour colour);
-  void triangle(Point top, double size, Colour colour);
   // UTF-8 text from its top left corner, in CP866 glyphs (nothing when the font is missing).
   void text(Point at, std::string_view utf8, Colour colour, const platform::Font& font);
 
