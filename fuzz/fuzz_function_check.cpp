@@ -61,6 +61,8 @@ void requireRunnable(const std::string& typed) {
   const std::string translation = function::translatedForm(typed);
   auto program = runner::parseProgram(workProgram(translation));
   if (!program) fail("passed by the check, but the work program says " + runner::formatError(program.error()), typed);
+  if (auto failure = runner::firstParseFailure(*program))
+    fail("passed by the check, but the work program says " + runner::formatError(*failure), typed);
   runner::FunctionEvaluator evaluator(*program);
   if (!evaluator.has("FNU")) fail("passed by the check, but the work program has no fnu", typed);
   for (double x : {0.7, -2.5}) {

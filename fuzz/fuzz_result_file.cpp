@@ -133,6 +133,9 @@ void compareWithRunner(const state::ProgramVariables& variables, const std::file
   for (int i = 0; i < variables.SampleCount; ++i) {
     float mine = variables.SampleValues[static_cast<std::size_t>(i)];
     float theirs = (*numbers)[static_cast<std::size_t>(i)];
+    // Below 2^-128 GW-BASIC's singles, and so the runner's, are 0; the
+    // program's own reader keeps IEEE's denormal floats.
+    if (std::fabs(mine) < 0x1p-128f && theirs == 0) continue;
     if (mine != theirs) {
       std::fprintf(stderr, "sample %d: the result file reader has %.9g, the runner %.9g\n", i, mine, theirs);
       std::abort();

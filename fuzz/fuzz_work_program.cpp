@@ -106,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     requireReadable(program.error());
     return 0;
   }
+  for (const runner::ParseFailure& failure : program->failures) requireReadable(runner::failureError(failure));
   const std::string first = runOnce(*program, scratch.work());
   scratch.requireNothingEscaped("a work program");
   scratch.clear();

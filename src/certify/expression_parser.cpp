@@ -1,341 +1,221 @@
-// The tree of a function text. The tokens are those of the work program's
-// scanner: a word is a letter followed by letters, digits and dots,
-// upper-cased; a number is digits [ '.' digits ] [ (E|D) [+-] digits ] [!|#].
-#include <cctype>
-#include <charconv>
-#include <system_error>
+// The tree of a function text, read by the notation's parser (the work
+// program's scanner and grammar, notation/expression_parser.h) and built here
+// from what it finds: the arithmetic part, every number exactly as its
+// literal says.
+#include "notation/expression_parser.h"
+
+#include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "certify/expression_tree.h"
+#include "notation/scanner.h"
 
 namespace stabcrit::certify {
 namespace {
 
-constexpr int MaxNesting = 100;  // parentheses and calls inside each other
-
-bool isLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-struct Token {
-  enum class Kind { End, Number, Word, Symbol };
-  Kind kind = Kind::End;
-  std::string text;  // the word upper-cased, or the symbol
-  std::string digits;
-  long exponent = 0;
-  bool overflow = false;
-  int column = 0;
-};
+using notation::BinaryOperator;
+using notation::Builtin;
 
 struct NamedFunction {
   std::string_view name;
   Function function;
 };
 
-constexpr NamedFunction Functions[] = {
-    {"FNA", Function::F1},  {"FNB", Function::F2},  {"FNC", Function::F3},  {"FND", Function::F4},
-    {"FNU1", Function::U1}, {"FNU2", Function::U2}, {"FNU3", Function::U3}, {"FNY", Function::H1},
-    {"FNZ", Function::H2},  {"SIN", Function::Sin}, {"COS", Function::Cos}, {"TAN", Function::Tan},
-    {"ATN", Function::Atn}, {"EXP", Function::Exp}, {"LOG", Function::Log}, {"SQR", Function::Sqr},
-    {"ABS", Function::Abs},
+// The nine functions of the work program.
+constexpr NamedFunction WorkProgramFunctions[] = {
+    {"FNA", Function::F1},  {"FNB", Function::F2},  {"FNC", Function::F3},
+    {"FND", Function::F4},  {"FNU1", Function::U1}, {"FNU2", Function::U2},
+    {"FNU3", Function::U3}, {"FNY", Function::H1},  {"FNZ", Function::H2},
 };
 
-// Words and symbols the work program takes that have no certified evaluation.
-bool refusedWord(std::string_view word) {
-  for (std::string_view w : {"MOD", "AND", "OR", "NOT", "INT", "FIX", "SGN", "EOF"})
-    if (word == w) return true;
-  return false;
+std::string_view symbolOf(BinaryOperator op) {
+  switch (op) {
+    case BinaryOperator::Imp: return "IMP";
+    case BinaryOperator::Eqv: return "EQV";
+    case BinaryOperator::Xor: return "XOR";
+    case BinaryOperator::Or: return "OR";
+    case BinaryOperator::And: return "AND";
+    case BinaryOperator::Equal: return "=";
+    case BinaryOperator::NotEqual: return "<>";
+    case BinaryOperator::Less: return "<";
+    case BinaryOperator::Greater: return ">";
+    case BinaryOperator::LessEqual: return "<=";
+    case BinaryOperator::GreaterEqual: return ">=";
+    case BinaryOperator::Modulo: return "MOD";
+    case BinaryOperator::IntegerDivide: return "\\";
+    default: return {};
+  }
 }
-bool refusedSymbol(std::string_view symbol) {
-  for (std::string_view s : {"\\", "=", "<", ">", "<>", "<=", ">="})
-    if (symbol == s) return true;
-  return false;
+
+// The kinds of the operators with a certified evaluation.
+std::optional<ExpressionNode::Kind> arithmeticKind(BinaryOperator op) {
+  switch (op) {
+    case BinaryOperator::Add: return ExpressionNode::Kind::Add;
+    case BinaryOperator::Subtract: return ExpressionNode::Kind::Subtract;
+    case BinaryOperator::Multiply: return ExpressionNode::Kind::Multiply;
+    case BinaryOperator::Divide: return ExpressionNode::Kind::Divide;
+    case BinaryOperator::Power: return ExpressionNode::Kind::Power;
+    default: return std::nullopt;
+  }
 }
 
-class Lexer {
+std::optional<Function> functionOf(Builtin builtin) {
+  switch (builtin) {
+    case Builtin::Sin: return Function::Sin;
+    case Builtin::Cos: return Function::Cos;
+    case Builtin::Tan: return Function::Tan;
+    case Builtin::Atn: return Function::Atn;
+    case Builtin::Exp: return Function::Exp;
+    case Builtin::Log: return Function::Log;
+    case Builtin::Sqr: return Function::Sqr;
+    case Builtin::Abs: return Function::Abs;
+    default: return std::nullopt;  // INT FIX SGN CINT CSNG CDBL EOF
+  }
+}
+
+std::string_view nameOf(Builtin builtin) {
+  static constexpr std::string_view Names[] = {"SIN", "COS", "TAN", "ATN",  "EXP",  "LOG",  "SQR", "ABS",
+                                               "INT", "FIX", "SGN", "CINT", "CSNG", "CDBL", "EOF"};
+  return Names[static_cast<std::size_t>(builtin)];
+}
+
+std::string notContinuous(std::string_view what) {
+  return std::string(what) + " has no certified evaluation: it is not a continuous function of x";
+}
+
+// Builds the tree from the operations in postfix order, on a stack of the
+// operands waiting for their operation; refuses what has no certified value
+// with its column.
+class TreeBuilder : public notation::ExpressionBuilder {
  public:
-  explicit Lexer(std::string_view text) : text_(text) { advance(); }
-  const Token& peek() const { return current_; }
-  Token next() {
-    Token token = std::move(current_);
-    advance();
-    return token;
-  }
-
- private:
-  void advance() {
-    while (position_ < text_.size() && (text_[position_] == ' ' || text_[position_] == '\t')) ++position_;
-    current_ = Token{};
-    current_.column = static_cast<int>(position_) + 1;
-    if (position_ >= text_.size()) return;
-    const char c = text_[position_];
-    if (isLetter(c)) return word();
-    if (isDigit(c) || (c == '.' && position_ + 1 < text_.size() && isDigit(text_[position_ + 1]))) return number();
-    symbol();
-  }
-
-  void word() {
-    current_.kind = Token::Kind::Word;
-    while (position_ < text_.size() &&
-           (isLetter(text_[position_]) || isDigit(text_[position_]) || text_[position_] == '.')) {
-      current_.text += static_cast<char>(std::toupper(static_cast<unsigned char>(text_[position_++])));
-    }
-    if (position_ < text_.size() && text_[position_] == '!') ++position_;
-  }
-
-  void number() {
-    current_.kind = Token::Kind::Number;
-    std::string normal;  // for the range check, as the work program reads it
-    long fractionDigits = 0;
-    bool fraction = false;
-    while (position_ < text_.size() && (isDigit(text_[position_]) || (!fraction && text_[position_] == '.'))) {
-      const char c = text_[position_++];
-      normal += c;
-      if (c == '.') {
-        fraction = true;
-        continue;
-      }
-      current_.digits += c;
-      if (fraction) ++fractionDigits;
-    }
-    long exponent = 0;
-    if (position_ < text_.size() &&
-        (text_[position_] == 'E' || text_[position_] == 'e' || text_[position_] == 'D' || text_[position_] == 'd')) {
-      std::size_t at = position_ + 1;
-      bool negative = false;
-      if (at < text_.size() && (text_[at] == '+' || text_[at] == '-')) negative = text_[at++] == '-';
-      if (at < text_.size() && isDigit(text_[at])) {
-        normal += negative ? "e-" : "e";
-        while (at < text_.size() && isDigit(text_[at])) {
-          normal += text_[at];
-          if (exponent < 100000) exponent = exponent * 10 + (text_[at] - '0');
-          ++at;
-        }
-        if (negative) exponent = -exponent;
-        position_ = at;
-      }
-    }
-    if (position_ < text_.size() && (text_[position_] == '!' || text_[position_] == '#')) ++position_;
-    double value = 0;
-    const auto [end, error] = std::from_chars(normal.data(), normal.data() + normal.size(), value);
-    (void)end;
-    if (error == std::errc::result_out_of_range) {
-      // Beyond the double range the work program stops; below it it reads 0.
-      current_.overflow = normal.find("e-") == std::string::npos;
-      if (!current_.overflow) {
-        current_.digits.assign(1, '0');
-        return;
-      }
-    }
-    current_.exponent = exponent - fractionDigits;
-  }
-
-  void symbol() {
-    current_.kind = Token::Kind::Symbol;
-    const char c = text_[position_++];
-    current_.text = std::string(1, c);
-    const char n = position_ < text_.size() ? text_[position_] : '\0';
-    if ((c == '<' && (n == '>' || n == '=')) || (c == '>' && (n == '<' || n == '=')) ||
-        (c == '=' && (n == '<' || n == '>'))) {
-      current_.text += n;
-      ++position_;
-    }
-  }
-
-  std::string_view text_;
-  std::size_t position_ = 0;
-  Token current_;
-};
-
-class Parser {
- public:
-  explicit Parser(std::string_view text) : lexer_(text) {}
-
-  ParseResult parse() {
-    ParseResult result;
-    auto tree = sum();
-    if (tree && lexer_.peek().kind != Token::Kind::End) tree = unexpected();
-    if (problem_) {
-      result.problem = problem_;
-    } else {
-      result.tree = std::move(tree);
-    }
-    return result;
-  }
-
- private:
   using Node = std::unique_ptr<ExpressionNode>;
 
-  Node fail(int column, std::string message) {
-    if (!problem_) problem_ = ParseProblem{column, std::move(message)};
-    return nullptr;
-  }
-
-  // What stands where an operand or the end was expected.
-  Node unexpected() {
-    const Token& t = lexer_.peek();
-    if (t.kind == Token::Kind::End) return fail(t.column, "the expression ends too early");
-    if ((t.kind == Token::Kind::Word && refusedWord(t.text)) ||
-        (t.kind == Token::Kind::Symbol && refusedSymbol(t.text))) {
-      return fail(t.column, t.text + " has no certified evaluation: it is not a continuous function of x");
-    }
-    return fail(t.column, "syntax error at '" + (t.kind == Token::Kind::Number ? std::string("number") : t.text) + "'");
-  }
-
-  bool acceptSymbol(std::string_view symbol) {
-    const Token& t = lexer_.peek();
-    if (t.kind != Token::Kind::Symbol || t.text != symbol) return false;
-    lexer_.next();
+  bool number(const notation::Token& literal) override {
+    notation::ExactDigits exact = notation::exactDigits(literal);
+    auto node = leaf(ExpressionNode::Kind::Number, literal.column);
+    node->digits = std::move(exact.digits);
+    node->exponent = exact.exponent;
+    operands_.push_back(std::move(node));
+    if (exact.negative) return unary(notation::UnaryOperator::Negate, literal.column);
     return true;
   }
 
-  static Node make(ExpressionNode::Kind kind, int column, Node left, Node right = nullptr) {
+  bool name(const std::string& name, int column) override {
+    if (name != "X") {
+      return refuse(column, "the variable " + name +
+                                " is not x (the work program reads it as 0): --certify takes functions of x only");
+    }
+    operands_.push_back(leaf(ExpressionNode::Kind::X, column));
+    return true;
+  }
+
+  bool unary(notation::UnaryOperator op, int column) override {
+    if (op == notation::UnaryOperator::Not) return refuse(column, notContinuous("NOT"));
+    operands_.push_back(make(ExpressionNode::Kind::Negate, column, 1));
+    return true;
+  }
+
+  bool binary(BinaryOperator op, int column) override {
+    const auto kind = arithmeticKind(op);
+    if (!kind) return refuse(column, notContinuous(symbolOf(op)));
+    operands_.push_back(make(*kind, column, 2));
+    return true;
+  }
+
+  bool builtin(Builtin builtin, int column) override {
+    const auto function = functionOf(builtin);
+    if (!function) return refuse(column, notContinuous(nameOf(builtin)));
+    return callOf(*function, column);
+  }
+
+  bool call(const std::string& name, int arguments, int column) override {
+    for (const NamedFunction& f : WorkProgramFunctions) {
+      if (name != f.name) continue;
+      if (arguments != 1) return refuse(column, name + " takes one argument, in parentheses");
+      return callOf(f.function, column);
+    }
+    return refuse(column, "there is no function " + name);
+  }
+
+  Node result() { return std::move(operands_.back()); }
+  const std::optional<ParseProblem>& problem() const { return problem_; }
+
+ private:
+  static Node leaf(ExpressionNode::Kind kind, int column) {
     auto node = std::make_unique<ExpressionNode>();
     node->kind = kind;
     node->column = column;
-    node->operands.push_back(std::move(left));
-    if (right) node->operands.push_back(std::move(right));
     return node;
   }
 
-  // sum := product { ('+' | '-') product }
-  Node sum() {
-    Node left = product();
-    while (left) {
-      const int column = lexer_.peek().column;
-      ExpressionNode::Kind kind;
-      if (acceptSymbol("+")) kind = ExpressionNode::Kind::Add;
-      else if (acceptSymbol("-")) kind = ExpressionNode::Kind::Subtract;
-      else break;
-      Node right = product();
-      if (!right) return nullptr;
-      left = make(kind, column, std::move(left), std::move(right));
-    }
-    return left;
-  }
-
-  // product := negation { ('*' | '/') negation }
-  Node product() {
-    Node left = negation();
-    while (left) {
-      const int column = lexer_.peek().column;
-      ExpressionNode::Kind kind;
-      if (acceptSymbol("*")) kind = ExpressionNode::Kind::Multiply;
-      else if (acceptSymbol("/")) kind = ExpressionNode::Kind::Divide;
-      else break;
-      Node right = negation();
-      if (!right) return nullptr;
-      left = make(kind, column, std::move(left), std::move(right));
-    }
-    return left;
-  }
-
-  // { '-' | '+' } then `operand`: the signs of a negation or of an exponent.
-  template <typename Operand>
-  Node withSigns(Operand operand) {
-    const int column = lexer_.peek().column;
-    bool negative = false;
-    for (;;) {
-      if (acceptSymbol("-")) negative = !negative;
-      else if (!acceptSymbol("+")) break;
-    }
-    Node value = operand();
-    if (!value || !negative) return value;
-    return make(ExpressionNode::Kind::Negate, column, std::move(value));
-  }
-
-  // negation := { '-' | '+' } power
-  Node negation() {
-    return withSigns([this] { return power(); });
-  }
-
-  // power := primary { '^' exponent };  exponent := { '-' | '+' } primary
-  Node power() {
-    Node left = primary();
-    while (left) {
-      const int column = lexer_.peek().column;
-      if (!acceptSymbol("^")) break;
-      Node right = withSigns([this] { return primary(); });
-      if (!right) return nullptr;
-      left = make(ExpressionNode::Kind::Power, column, std::move(left), std::move(right));
-    }
-    return left;
-  }
-
-  // primary := number | X | name '(' sum ')' | '(' sum ')'
-  Node primary() {
-    const Token& t = lexer_.peek();
-    switch (t.kind) {
-      case Token::Kind::Number: return number();
-      case Token::Kind::Word: return word();
-      case Token::Kind::Symbol:
-        if (t.text == "(") return parenthesized();
-        return unexpected();
-      case Token::Kind::End: break;
-    }
-    return unexpected();
-  }
-
-  Node number() {
-    Token t = lexer_.next();
-    if (t.overflow) return fail(t.column, "the number is beyond the range of double precision");
-    auto node = std::make_unique<ExpressionNode>();
-    node->kind = ExpressionNode::Kind::Number;
-    node->column = t.column;
-    node->digits = std::move(t.digits);
-    node->exponent = t.exponent;
+  // An operation on the last `count` operands.
+  Node make(ExpressionNode::Kind kind, int column, std::size_t count) {
+    auto node = leaf(kind, column);
+    for (std::size_t i = operands_.size() - count; i < operands_.size(); ++i)
+      node->operands.push_back(std::move(operands_[i]));
+    operands_.resize(operands_.size() - count);
     return node;
   }
 
-  Node word() {
-    const Token& t = lexer_.peek();
-    if (refusedWord(t.text)) return unexpected();
-    for (const NamedFunction& f : Functions) {
-      if (t.text == f.name) return call(f.function);
-    }
-    const Token name = lexer_.next();
-    if (name.text == "X") {
-      auto node = std::make_unique<ExpressionNode>();
-      node->kind = ExpressionNode::Kind::X;
-      node->column = name.column;
-      return node;
-    }
-    if (name.text.starts_with("FN")) return fail(name.column, "there is no function " + name.text);
-    return fail(name.column, "the variable " + name.text +
-                                 " is not x (the work program reads it as 0): --certify takes functions of x only");
-  }
-
-  Node call(Function function) {
-    const Token name = lexer_.next();
-    if (lexer_.peek().kind != Token::Kind::Symbol || lexer_.peek().text != "(")
-      return fail(lexer_.peek().column, name.text + " needs its argument in parentheses");
-    auto argument = parenthesized();
-    if (!argument) return nullptr;
-    auto node = make(ExpressionNode::Kind::Call, name.column, std::move(argument));
+  bool callOf(Function function, int column) {
+    auto node = make(ExpressionNode::Kind::Call, column, 1);
     node->function = function;
-    return node;
+    operands_.push_back(std::move(node));
+    return true;
   }
 
-  // '(' sum ')'
-  Node parenthesized() {
-    const int column = lexer_.next().column;
-    if (++nesting_ > MaxNesting) return fail(column, "the expression is nested too deeply");
-    Node inside = sum();
-    --nesting_;
-    if (!inside) return nullptr;
-    if (!acceptSymbol(")")) {
-      if (lexer_.peek().kind == Token::Kind::End) return fail(lexer_.peek().column, "a parenthesis is left open");
-      return unexpected();
-    }
-    return inside;
+  bool refuse(int column, std::string message) {
+    problem_ = ParseProblem{column, std::move(message)};
+    return false;
   }
 
-  Lexer lexer_;
+  std::vector<Node> operands_;
   std::optional<ParseProblem> problem_;
-  int nesting_ = 0;
 };
+
+// What stands where the parser stopped, in words.
+std::string describe(const notation::ParseFailure& failure, const notation::Token& at) {
+  using notation::ParseProblem;
+  const bool atEnd = at.kind == notation::TokenKind::End;
+  switch (failure.problem) {
+    case ParseProblem::ParenthesisOpen:
+      if (atEnd) return "a parenthesis is left open";
+      break;
+    case ParseProblem::NeedsParentheses: return failure.detail + " needs its argument in parentheses";
+    case ParseProblem::TooComplex: return "the expression is nested too deeply";
+    case ParseProblem::NumberOverflow: return "the number is beyond the range of double precision";
+    case ParseProblem::StringInExpression: return "a string has no value here";
+    case ParseProblem::Unexpected: break;
+  }
+  if (atEnd) return "the expression ends too early";
+  std::string what = at.text;
+  if (at.kind == notation::TokenKind::Number) what = "number";
+  else if (at.kind == notation::TokenKind::Keyword) what = notation::keywordName(at.keyword);
+  return "syntax error at '" + what + "'";
+}
 
 }  // namespace
 
-ParseResult parseExpression(std::string_view text) { return Parser(text).parse(); }
+ParseResult parseExpression(std::string_view text) {
+  ParseResult result;
+  notation::Scanner scanner(text);
+  TreeBuilder builder;
+  int nesting = 0;
+  notation::ExpressionParser parser(scanner, builder, nesting);
+  const bool parsed = parser.parse();
+  if (builder.problem()) {
+    result.problem = builder.problem();
+  } else if (!parsed) {
+    const notation::ParseFailure& failure = *parser.failure();
+    result.problem = ParseProblem{failure.column, describe(failure, scanner.peek())};
+  } else if (scanner.peek().kind != notation::TokenKind::End) {
+    result.problem = ParseProblem{scanner.peek().column, describe({}, scanner.peek())};
+  } else {
+    result.tree = builder.result();
+  }
+  return result;
+}
 
 }  // namespace stabcrit::certify

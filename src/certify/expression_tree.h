@@ -3,17 +3,13 @@
 // syntax (the user's function after the translation: fna(X) for F1(x), ...).
 // Numbers keep their decimal digits, so that 2.5 stands for exactly 5/2.
 //
-// Grammar (the work program's precedence, lowest first), of which --certify
-// takes the arithmetic part:
-//   sum      := product { ('+' | '-') product }
-//   product  := negation { ('*' | '/') negation }
-//   negation := { '-' | '+' } power                 -2^2 is -(2^2)
-//   power    := primary { '^' exponent }            2^3^2 is (2^3)^2
-//   exponent := { '-' | '+' } primary               2^-1 is 0.5
-//   primary  := number | X | name '(' sum ')' | '(' sum ')'
-// OR, AND, NOT, relations, MOD, '\', INT, FIX, SGN and variables other than
-// X are refused with their column: they are not continuous functions of x, or
-// the work program reads them as 0.
+// The text is read by the work program's own parser (its grammar is in
+// notation/expression_parser.h), of which --certify takes the arithmetic part:
+// numbers, X, + - * / ^ and signs (-2^2 is -(2^2), 2^3^2 is (2^3)^2, 2^-1^2
+// is 2^-(1^2)), the nine functions and SIN COS TAN ATN EXP LOG SQR ABS.
+// IMP, EQV, XOR, OR, AND, NOT, relations, MOD, '\', INT, FIX, SGN, CINT,
+// CSNG, CDBL and variables other than X are refused with their column: they
+// are not continuous functions of x, or the work program reads them as 0.
 #include <memory>
 #include <optional>
 #include <string>

@@ -16,6 +16,33 @@ Number integerPower(Number base, long exponent) {
 
 }  // namespace
 
+Outcome toSingleOutOfRange(Number value, float& single) {
+  if (!(std::fabs(value) >= SingleOverflow)) {  // 0, or below the range
+    single = 0;
+    return Outcome::Ok;
+  }
+  single = static_cast<float>(machineInfinity(std::signbit(value), false));
+  return Outcome::Overflow;
+}
+
+// GW-BASIC's largest double has 56 bits, and rounds up to 2^127 as an IEEE
+// double: it is kept as the largest double below, which reads back as the
+// same machine infinity.
+constexpr double LargestDouble = 0x1.fffffffffffffp126;
+
+Outcome toDouble(Number value, double& result) {
+  const Number magnitude = std::fabs(value);
+  const bool negative = std::signbit(value);
+  if (magnitude > DoubleInfinity) {
+    result = negative ? -LargestDouble : LargestDouble;
+    return Outcome::Overflow;
+  }
+  if (magnitude < SmallestStored) result = 0;
+  else if (magnitude > LargestDouble) result = negative ? -LargestDouble : LargestDouble;
+  else result = static_cast<double>(value);
+  return Outcome::Ok;
+}
+
 Outcome generalPower(Number base, Number exponent, bool doublePrecision, Number& r) {
   if (base == 0 && exponent < 0) {
     r = machineInfinity(false, doublePrecision);

@@ -102,19 +102,34 @@ inline bool toInteger(Number value, int& integer) {
   return true;
 }
 
-// Values from here on round to infinity as floats (half an ulp above FLT_MAX).
-inline constexpr Number SingleOverflow = static_cast<Number>(FLT_MAX) + 0x1p103L;
+// GW-BASIC's range of stored values. Its numbers have an 8-bit exponent for
+// 2^-128 up to below 2^127 in both precisions: a single rounds to a float as
+// IEEE's does, but from half an ulp below 2^127 on it overflows (IEEE's
+// floats go on to 2^128), and below 2^-128 it is 0 (IEEE's go on, denormal,
+// to 2^-149). A double beyond its largest number overflows.
+inline constexpr Number SingleOverflow = 0x1.ffffffp126L;  // rounds up to 2^127
+inline constexpr Number SmallestStored = 0x1p-128L;
 
-// Rounds to single precision. A value beyond the single range overflows to
-// single-precision machine infinity.
+// Whether value rounds to a float of GW-BASIC's range other than 0: the
+// common case, in which static_cast<float> is the rounding.
+inline bool inSingleRange(Number value) {
+  const Number magnitude = std::fabs(value);
+  return magnitude < SingleOverflow && magnitude >= SmallestStored;
+}
+
+// Rounds to single precision within GW-BASIC's range: a value beyond it
+// overflows to single-precision machine infinity, one below it is 0.
+Outcome toSingleOutOfRange(Number value, float& single);
 inline Outcome toSingle(Number value, float& single) {
-  if (std::fabs(value) < SingleOverflow) [[likely]] {
+  if (inSingleRange(value)) [[likely]] {
     single = static_cast<float>(value);
     return Outcome::Ok;
   }
-  single = static_cast<float>(machineInfinity(std::signbit(value), false));
-  return Outcome::Overflow;
+  return toSingleOutOfRange(value, single);
 }
+
+// Rounds to double precision within GW-BASIC's range, as toSingle does.
+Outcome toDouble(Number value, double& result);
 
 // A power with an exponent other than 2 (see power).
 Outcome generalPower(Number base, Number exponent, bool doublePrecision, Number& r);
@@ -196,6 +211,7 @@ inline Outcome builtin(Builtin function, Number x, Number& r) {
       return outcome;
     }
     case Builtin::Cdbl: r = d; return Outcome::Ok;
+    case Builtin::Eof: break;  // EndOfFile, an operation of its own
   }
   return Outcome::IllegalFunctionCall;
 }

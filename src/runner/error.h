@@ -45,7 +45,8 @@ namespace stabcrit::runner {
 struct Fault {
   ErrorCode code;
   std::string detail;
-  int line = -1;  // -1: not yet known
+  int line = -1;   // -1: not yet known
+  int column = 0;  // a statement that did not parse: where in its line
 };
 
 }  // namespace stabcrit::runner

@@ -21,17 +21,29 @@ Number evaluateWith(Session& session, int expression, const float* singleParamet
 }
 
 // The body of definition on parameters already rounded as the precision
-// asks, its result not yet rounded. An error inside gets the line of the DEF.
+// asks, its result not yet rounded. An error inside is the error of the
+// statement that made the call, as in GW-BASIC: it names that line.
 Number callBody(Session& session, const FunctionDefinition& definition, const float* singleParameters,
                 const Number* parameters) {
   ++session.callDepth;
   const Number result = evaluateWith(session, definition.body, singleParameters, parameters);
   --session.callDepth;
-  if (session.fault) [[unlikely]] {
-    if (session.fault->line < 0) session.fault->line = definition.line;
+  if (session.fault) [[unlikely]]
     return 0;
-  }
   return result;
+}
+
+// A call of a definition whose result or parameters are not all single
+// precision: each argument rounded to its parameter's type, the result to
+// the function's.
+Number callTyped(Session& session, const FunctionDefinition& definition, const Number* arguments) {
+  Number parameters[MaxParameters];
+  for (int i = 0; i < definition.parameters; ++i)
+    if (!roundToType(session, definition.parameterTypes[i], arguments[i], parameters[i])) return 0;
+  const Number result = callBody(session, definition, nullptr, parameters);
+  Number rounded = 0;
+  if (session.fault || !roundToType(session, definition.result, result, rounded)) return 0;
+  return rounded;
 }
 
 // A call of one float argument in Precision::Single before its result is
@@ -45,7 +57,7 @@ Number callWithSingleUnrounded(Session& session, int function, const float* x) {
     if (!std::isnan(result)) [[likely]]
       return result;
   }
-  if (!callee.definition || callee.definition->parameters != 1 || session.callDepth >= MaxCallDepth) [[unlikely]] {
+  if (!callee.singleOfOne || session.callDepth >= MaxCallDepth) [[unlikely]] {
     const Number argument = *x;
     return callFunction(session, function, &argument, 1);
   }
@@ -59,11 +71,13 @@ Session::Session(const Program& p, Precision precisionMode, bool native)
       precision(precisionMode),
       nativeForms(native),
       variables(p.variableNames.size(), 0.0f),
+      doubleVariables(p.variableNames.size(), 0.0),
       callees(p.functionNames.size()) {}
 
 void Session::define(int definition) {
   const FunctionDefinition& d = program.definitions[static_cast<std::size_t>(definition)];
-  callees[static_cast<std::size_t>(d.function)] = Callee{&d, nativeForms ? d.native : nullptr};
+  callees[static_cast<std::size_t>(d.function)] =
+      Callee{&d, nativeForms ? d.native : nullptr, d.parameters == 1 && d.plain};
 }
 
 bool settle(Session& session, Outcome outcome) {
@@ -76,6 +90,35 @@ bool settle(Session& session, Outcome outcome) {
       return true;
     case Outcome::IntegerOverflow: return failWith(session, ErrorCode::Overflow);
     case Outcome::IllegalFunctionCall: return failWith(session, ErrorCode::IllegalFunctionCall);
+  }
+  return true;
+}
+
+bool roundToType(Session& session, NumberType type, Number value, Number& rounded) {
+  switch (type) {
+    case NumberType::Single: rounded = toSingleWarning(session, value); return true;
+    case NumberType::Double: rounded = toDoubleWarning(session, value); return true;
+    case NumberType::Integer: {
+      int integer = 0;
+      if (!toInteger(value, integer)) return failWith(session, ErrorCode::Overflow);
+      rounded = integer;
+      return true;
+    }
+  }
+  return true;
+}
+
+bool storeVariable(Session& session, int variable, Number value) {
+  const auto slot = static_cast<std::size_t>(variable);
+  switch (session.program.variableTypes[slot]) {
+    case NumberType::Single: session.variables[slot] = toSingleWarning(session, value); return true;
+    case NumberType::Double: session.doubleVariables[slot] = toDoubleWarning(session, value); return true;
+    case NumberType::Integer: {
+      Number rounded = 0;
+      if (!roundToType(session, NumberType::Integer, value, rounded)) return false;
+      session.variables[slot] = static_cast<float>(rounded);
+      return true;
+    }
   }
   return true;
 }
@@ -102,6 +145,7 @@ Number callFunction(Session& session, int function, const Number* arguments, int
     return 0;
   }
   const bool single = session.precision == Precision::Single;
+  if (single && !definition.plain) return callTyped(session, definition, arguments);
   float singleParameters[MaxParameters];
   Number parameters[MaxParameters];
   for (int i = 0; i < count; ++i) {

@@ -33,6 +33,9 @@ class WarningSink {
 struct Callee {
   const FunctionDefinition* definition = nullptr;  // null before its DEF ran
   const NativeForm* native = nullptr;              // null: the body is interpreted
+  // One parameter, it and the result single precision: the short way of a
+  // call with a float argument applies.
+  bool singleOfOne = false;
 };
 
 struct Session {
@@ -43,11 +46,12 @@ struct Session {
 
   const Program& program;
   Precision precision;
-  bool nativeForms;  // run the native forms of the special functions
-  std::vector<float> variables;
-  std::vector<Callee> callees;      // per FN slot
-  FileTable* files = nullptr;       // for EOF(); null when nothing can be open
-  WarningSink* warnings = nullptr;  // null: warnings are not shown
+  bool nativeForms;                     // run the native forms of the special functions
+  std::vector<float> variables;         // single precision and integers, by slot
+  std::vector<double> doubleVariables;  // double precision, by slot
+  std::vector<Callee> callees;          // per FN slot
+  FileTable* files = nullptr;           // for EOF(); null when nothing can be open
+  WarningSink* warnings = nullptr;      // null: warnings are not shown
   int callDepth = 0;
   std::optional<Fault> fault;  // set when an evaluation stopped with an error
   SineCosineCache sinesAndCosines;
@@ -79,6 +83,25 @@ inline float toSingleWarning(Session& session, Number value) {
     settle(session, Outcome::Overflow);
   return single;
 }
+
+// Rounds to double precision; a value beyond its range gives an "Overflow"
+// warning and machine infinity.
+inline double toDoubleWarning(Session& session, Number value) {
+  double result = 0;
+  if (toDouble(value, result) != Outcome::Ok) [[unlikely]]
+    settle(session, Outcome::Overflow);
+  return result;
+}
+
+// Rounds value as a variable, parameter or result of the type holds it:
+// single or double precision, with a warning beyond the range; an integer,
+// rounded as CINT, where a value outside -32768..32767 is an error ("Overflow",
+// recorded in session.fault: false).
+bool roundToType(Session& session, NumberType type, Number value, Number& rounded);
+
+// Stores value in the variable of that slot, rounded as its type asks; false
+// after an error.
+bool storeVariable(Session& session, int variable, Number value);
 
 // The value of expression outside a DEF FN, and whether it is not 0. On an
 // error session.fault is set and the value means nothing. (The value comes

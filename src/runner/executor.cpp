@@ -22,6 +22,7 @@ struct ControlRecord {
   int variable = -1;
   float limit = 0;
   float step = 0;
+  bool integer = false;  // the variable is an integer: it counts in 16 bits
 };
 
 bool loopGoesOn(float value, float limit, float step) { return std::signbit(step) ? value >= limit : value <= limit; }
@@ -84,6 +85,7 @@ class Execution : public WarningSink {
   Flow execute(const EndProgram& s);
   Flow execute(const SetColor& s);
   Flow execute(const ClearScreen& s);
+  Flow execute(const FailedStatement& s);
 
  private:
   StatementCode codeOf(const Statement& statement) const;
@@ -114,7 +116,13 @@ class Execution : public WarningSink {
   bool failed() const { return session_.fault.has_value(); }
   bool singleValue(int expression, float& result);
   bool integerValue(int expression, int& result);
-  void store(int variable, Number value);
+  bool loopValue(int expression, bool integer, float& result);
+  bool store(int variable, Number value) { return storeVariable(session_, variable, value); }
+  bool isDoubleValued(int expression) const {
+    const Expression& e = program_.expressions[static_cast<std::size_t>(expression)];
+    return e.code[static_cast<std::size_t>(e.result)].doublePrecision;
+  }
+  bool printValue(int expression, std::string& text);
   int findLoop(int variable) const;
   Error errorAt(int line) const;
 
@@ -139,7 +147,8 @@ StatementCode Execution::codeOf(const Statement& statement) const {
   StatementCode c;
   c.statement = &statement;
   c.run = &runAny;
-  if (const auto* s = std::get_if<Assign>(&statement.body)) {
+  if (const auto* s = std::get_if<Assign>(&statement.body);
+      s && program_.variableTypes[static_cast<std::size_t>(s->variable)] == NumberType::Single) {
     c.run = &runAssign;
     c.root = &rootOf(s->value);
     c.variable = s->variable;
@@ -153,8 +162,9 @@ StatementCode Execution::codeOf(const Statement& statement) const {
   } else if (const auto* s = std::get_if<GotoLine>(&statement.body); s && !s->subroutine && s->target >= 0) {
     c.run = &runJump;
     c.target = s->target;
-  } else if (const auto* s = std::get_if<PrintLine>(&statement.body);
-             s && s->file >= 0 && s->items.size() == 1 && s->items[0].kind == PrintItem::Kind::Value) {
+  } else if (const auto* s = std::get_if<PrintLine>(&statement.body); s && s->file >= 0 && s->items.size() == 1 &&
+                                                                      s->items[0].kind == PrintItem::Kind::Value &&
+                                                                      !isDoubleValued(s->items[0].index)) {
     c.run = &runPrintNumber;
     c.root = &rootOf(s->items[0].index);
     c.file = s->file;
@@ -234,7 +244,7 @@ int Execution::runPrintNumber(Execution& x, const StatementCode& c) {
 
 Error Execution::errorAt(int line) const {
   const Fault& fault = *session_.fault;
-  return Error{fault.line >= 0 ? fault.line : line, 0, errorMessage(fault.code, fault.detail)};
+  return Error{fault.line >= 0 ? fault.line : line, fault.column, errorMessage(fault.code, fault.detail)};
 }
 
 std::optional<Error> Execution::run() {
@@ -263,12 +273,6 @@ std::optional<Error> Execution::run() {
   return std::nullopt;
 }
 
-// A value beyond the single range is stored as machine infinity, after an
-// "Overflow" warning.
-void Execution::store(int variable, Number v) {
-  session_.variables[static_cast<std::size_t>(variable)] = toSingleWarning(session_, v);
-}
-
 bool Execution::singleValue(int expression, float& result) {
   const Number v = value(expression);
   if (failed()) return false;
@@ -288,9 +292,18 @@ bool Execution::integerValue(int expression, int& result) {
 
 Flow Execution::execute(const Assign& s) {
   const Number v = value(s.value);
-  if (failed()) return Flow::Fail;
-  store(s.variable, v);
+  if (failed() || !store(s.variable, v)) return Flow::Fail;
   return Flow::Next;
+}
+
+// A start, limit or step of a FOR loop: of single precision, or an integer
+// for a loop of an integer variable.
+bool Execution::loopValue(int expression, bool integer, float& result) {
+  if (!integer) return singleValue(expression, result);
+  int rounded = 0;
+  if (!integerValue(expression, rounded)) return false;
+  result = static_cast<float>(rounded);
+  return true;
 }
 
 Flow Execution::execute(const DefineFunction& s) {
@@ -308,12 +321,14 @@ int Execution::findLoop(int variable) const {
   return -1;
 }
 
-// Start, limit and step are taken once, in single precision; the loop runs
-// while the variable has not passed the limit.
+// Start, limit and step are taken once, in single precision, or rounded to
+// integers for an integer variable (FOR I%=1 TO 2.6 runs 1, 2, 3); the loop
+// runs while the variable has not passed the limit.
 Flow Execution::execute(const ForLoop& s) {
+  const bool integer = program_.variableTypes[static_cast<std::size_t>(s.variable)] == NumberType::Integer;
   float start = 0, limit = 0, step = 1;
-  if (!singleValue(s.start, start) || !singleValue(s.limit, limit)) return Flow::Fail;
-  if (s.step >= 0 && !singleValue(s.step, step)) return Flow::Fail;
+  if (!loopValue(s.start, integer, start) || !loopValue(s.limit, integer, limit)) return Flow::Fail;
+  if (s.step >= 0 && !loopValue(s.step, integer, step)) return Flow::Fail;
   session_.variables[static_cast<std::size_t>(s.variable)] = start;
   // A FOR of a variable that is already looping starts that loop anew.
   if (int existing = findLoop(s.variable); existing >= 0) control_.resize(static_cast<std::size_t>(existing));
@@ -322,22 +337,26 @@ Flow Execution::execute(const ForLoop& s) {
     return jumpTo(s.skipTo);
   }
   if (control_.size() >= MaxControlDepth) return fail(ErrorCode::OutOfMemory);
-  control_.push_back(ControlRecord{false, pc_ + 1, s.variable, limit, step});
+  control_.push_back(ControlRecord{false, pc_ + 1, s.variable, limit, step, integer});
   return Flow::Next;
 }
 
 // The variable is stepped in single precision, so the number of passes is
-// that of a single-precision loop (0 to 6.28 by 0.01: 628 passes). A step
-// beyond the single range stops the program: going on with machine infinity
-// would loop for ever below a limit near the top of the range.
+// that of a single-precision loop (0 to 6.28 by 0.01: 628 passes), or as a
+// 16-bit integer. A step beyond the range stops the program: going on with
+// machine infinity would loop for ever below a limit near the top of the
+// range; past 32767 an integer overflows as GW-BASIC's does.
 Flow Execution::execute(const NextLoop& s) {
   int index = findLoop(s.variable);
   if (index < 0) return fail(ErrorCode::NextWithoutFor);
   control_.resize(static_cast<std::size_t>(index) + 1);
   const ControlRecord& loop = control_.back();
   float& variable = session_.variables[static_cast<std::size_t>(loop.variable)];
-  const float stepped = variable + loop.step;
-  if (std::isinf(stepped)) return fail(ErrorCode::Overflow);
+  float stepped = 0;
+  const Number exact = static_cast<Number>(variable) + loop.step;
+  if (loop.integer ? !(exact >= -32768 && exact <= 32767) : toSingle(exact, stepped) != Outcome::Ok)
+    return fail(ErrorCode::Overflow);
+  if (loop.integer) stepped = static_cast<float>(exact);
   variable = stepped;
   if (loopGoesOn(stepped, loop.limit, loop.step)) return jumpTo(loop.resume);
   control_.pop_back();
@@ -405,6 +424,25 @@ bool Execution::printText(int file, std::string_view text) {
   return true;
 }
 
+// A number as PRINT writes it, with its blank: in single precision, or in
+// double precision where GW-BASIC computes the value so (1.5#, A#, 1/3#).
+bool Execution::printValue(int expression, std::string& text) {
+  char digits[MaxDoubleText];
+  std::size_t length = 0;
+  if (isDoubleValued(expression)) {
+    const Number v = value(expression);
+    if (failed()) return false;
+    length = formatDouble(toDoubleWarning(session_, v), digits);
+  } else {
+    float number = 0;
+    if (!singleValue(expression, number)) return false;
+    length = formatNumber(number, digits);
+  }
+  text.assign(digits, length);
+  text += ' ';
+  return true;
+}
+
 // Numbers are printed with a blank after them; ',' moves to the next zone of
 // 14 columns; a line ends unless the last item is ',' or ';'. A file gets the
 // line in one piece (also the part before an error); the screen gets each
@@ -431,12 +469,9 @@ Flow Execution::execute(const PrintLine& s) {
     bool ok = true;
     switch (item.kind) {
       case PrintItem::Kind::Value: {
-        float number = 0;
-        if (!singleValue(item.index, number)) return finish(Flow::Fail);
-        char text[MaxNumberText + 1];
-        const std::size_t length = formatNumber(number, text);
-        text[length] = ' ';
-        ok = put(std::string_view(text, length + 1));
+        std::string text;
+        if (!printValue(item.index, text)) return finish(Flow::Fail);
+        ok = put(text);
         break;
       }
       case PrintItem::Kind::Text: ok = put(program_.strings[static_cast<std::size_t>(item.index)]); break;
@@ -459,7 +494,7 @@ Flow Execution::execute(const InputFile& s) {
   for (int variable : s.variables) {
     double v = 0;
     if (auto fault = files_.readNumber(file, v)) return fail(fault);
-    store(variable, v);
+    if (!store(variable, v)) return Flow::Fail;
   }
   return Flow::Next;
 }
@@ -479,6 +514,12 @@ Flow Execution::execute(const SetColor& s) {
   }
   if (environment_.console) environment_.console->color(values[0], values[1], values[2]);
   return Flow::Next;
+}
+
+Flow Execution::execute(const FailedStatement& s) {
+  const ParseFailure& failure = program_.failures[static_cast<std::size_t>(s.failure)];
+  session_.fault = Fault{failure.code, failure.detail, failure.line, failure.column};
+  return Flow::Fail;
 }
 
 Flow Execution::execute(const ClearScreen&) {

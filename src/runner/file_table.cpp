@@ -36,7 +36,7 @@ int openHost(const std::filesystem::path& path, FileMode mode) {
   switch (mode) {
     case FileMode::Input: flags |= O_RDONLY; break;
     case FileMode::Output: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
-    case FileMode::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
+    case FileMode::Append: flags |= O_RDWR | O_CREAT | O_APPEND; break;  // read: the last byte
   }
   const int fd = ::open(path.c_str(), flags, 0666);
   if (fd < 0) return -1;
@@ -47,6 +47,17 @@ int openHost(const std::filesystem::path& path, FileMode mode) {
     return -1;
   }
   return fd;
+}
+
+// A file opened for APPEND goes on before the character 26 that ended it, as
+// GW-BASIC's does: the byte is cut off the end. false when that fails.
+bool cutEndOfText(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return false;
+  if (st.st_size == 0) return true;
+  char last = 0;
+  if (::pread(fd, &last, 1, st.st_size - 1) != 1) return false;
+  return last != EndOfText || ::ftruncate(fd, st.st_size - 1) == 0;
 }
 
 // The next byte of an input file without taking it; EOF at the end.
@@ -80,6 +91,11 @@ std::optional<Fault> FileTable::open(int number, std::string_view dosName, FileM
   if (mode == FileMode::Input && !host.exists) return faultOf(ErrorCode::FileNotFound);
   int fd = openHost(host.path, mode);
   if (fd < 0) return faultOf(errno == ENOENT ? ErrorCode::FileNotFound : ErrorCode::PathFileAccessError);
+  if (mode == FileMode::Append && !cutEndOfText(fd)) {
+    const int error = errno;
+    ::close(fd);
+    return faultOf(writeErrorCode(error));
+  }
   OpenFile file;
   file.mode = mode;
   file.path = host.path;
@@ -101,7 +117,10 @@ std::optional<Fault> FileTable::closeSlot(std::optional<OpenFile>& slot) {
   if (slot->stream && slot->mode == FileMode::Input) {
     slot->stream.reset();
   } else if (slot->stream) {
+    // A text file of DOS ends with character 26, which GW-BASIC writes when
+    // it closes a file it wrote (the readers of data. stop there).
     std::FILE* f = slot->stream.release();
+    std::fputc(EndOfText, f);
     bool failed = std::ferror(f) != 0;
     int error = errno;
     if (std::fclose(f) != 0 && !failed) {

@@ -25,6 +25,8 @@ class FileTable {
   FileTable(const FileTable&) = delete;
   FileTable& operator=(const FileTable&) = delete;
 
+  // A file opened for APPEND loses the character 26 at its end; an output
+  // file gets one when it is closed, as GW-BASIC's files do.
   std::optional<Fault> open(int number, std::string_view dosName, FileMode mode);
   std::optional<Fault> close(int number);  // a number not open is ignored
   std::optional<Fault> closeAll();

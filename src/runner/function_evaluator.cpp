@@ -43,8 +43,12 @@ Expected<double> FunctionEvaluator::evaluate(std::string_view name, double x, Pr
   const Number argument = x;
   const Number result = callFunction(session, slot, &argument, 1);
   if (session.fault) {
+    // The function asked for stands where a run has the calling statement:
+    // an error anywhere in its evaluation names the line of its DEF.
     const Fault& fault = *session.fault;
-    return Error{fault.line, 0, errorMessage(fault.code, fault.detail)};
+    const FunctionDefinition* definition = session.callees[static_cast<std::size_t>(slot)].definition;
+    const int line = fault.line >= 0 ? fault.line : definition ? definition->line : Error::NoLine;
+    return Error{line, 0, errorMessage(fault.code, fault.detail)};
   }
   return static_cast<double>(result);
 }

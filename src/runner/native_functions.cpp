@@ -327,7 +327,7 @@ void attachNativeForms(Program& program) {
   std::vector<TracedForm> traced;
   for (const Form& form : Forms) traced.push_back(traceForm(form));
   for (FunctionDefinition& definition : program.definitions) {
-    if (definition.parameters != 1) continue;
+    if (definition.parameters != 1 || !definition.plain) continue;
     const Expression& body = program.expressions[static_cast<std::size_t>(definition.body)];
     for (std::size_t f = 0; f < traced.size(); ++f) {
       if (Comparison(body.code, traced[f].trace.code).same(body.result, traced[f].result)) {

@@ -10,21 +10,34 @@
 namespace stabcrit::runner {
 namespace {
 
-constexpr int MaxPlainDigits = 9;  // the most digits a float's shortest form has
-
-}  // namespace
+// The layout of a float or a double: the most digits its shortest form has,
+// written plain up to that many, and the letter of its exponent.
+template <class Value>
+struct Layout;
+template <>
+struct Layout<float> {
+  static constexpr int MaxPlainDigits = 9;
+  static constexpr char Exponent = 'E';
+};
+template <>
+struct Layout<double> {
+  static constexpr int MaxPlainDigits = 17;
+  static constexpr char Exponent = 'D';
+};
 
 // The shortest digits of value come from to_chars as "d[.ddd]e±XX"; they
 // are rearranged here with plain copies, since a run prints a number per
 // sample point.
-std::size_t formatNumber(float value, char* out) {
+template <class Value>
+std::size_t formatShortest(Value value, char* out) {
+  constexpr int MaxPlainDigits = Layout<Value>::MaxPlainDigits;
   char* o = out;
   *o++ = value < 0 ? '-' : ' ';
   if (value == 0) {  // also -0
     *o++ = '0';
     return static_cast<std::size_t>(o - out);
   }
-  char text[32];
+  char text[40];
   const char* end = std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific).ptr;
   const char* e = end;
   while (*--e != 'e') {
@@ -67,17 +80,28 @@ std::size_t formatNumber(float value, char* out) {
     *o++ = '.';
     put(digits + 1, count - 1);
   }
-  *o++ = 'E';
+  *o++ = Layout<Value>::Exponent;
   *o++ = exponent < 0 ? '-' : '+';
-  const int power = std::abs(exponent);  // at most 45
-  *o++ = static_cast<char>('0' + power / 10);
+  const int power = std::abs(exponent);  // at most 45 for a float; the stored range keeps a double's to 39
+  if (power >= 100) *o++ = static_cast<char>('0' + power / 100);
+  *o++ = static_cast<char>('0' + power / 10 % 10);
   *o++ = static_cast<char>('0' + power % 10);
   return static_cast<std::size_t>(o - out);
 }
 
+}  // namespace
+
+std::size_t formatNumber(float value, char* out) { return formatShortest(value, out); }
+std::size_t formatDouble(double value, char* out) { return formatShortest(value, out); }
+
 std::string formatNumber(float value) {
   char text[MaxNumberText];
   return std::string(text, formatNumber(value, text));
+}
+
+std::string formatDouble(double value) {
+  char text[MaxDoubleText];
+  return std::string(text, formatDouble(value, text));
 }
 
 double readLeadingNumber(std::string_view text) {

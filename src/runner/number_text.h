@@ -18,6 +18,15 @@ std::string formatNumber(float value);
 inline constexpr std::size_t MaxNumberText = 16;
 std::size_t formatNumber(float value, char* out);
 
+// The PRINT form of a double-precision value, as the single one with the
+// shortest digits that read back as the same double, plain while it needs at
+// most 17 digits, with D before the exponent otherwise (" 1D-10"), as
+// GW-BASIC marks a double. out has room for MaxDoubleText characters.
+// (A name of its own: a float must not reach it by promotion.)
+inline constexpr std::size_t MaxDoubleText = 24;
+std::size_t formatDouble(double value, char* out);
+std::string formatDouble(double value);
+
 // The leading numeric part of text, as VAL reads it: blanks, a sign, digits
 // with a point, an exponent with E or D. Text without one reads as 0.
 double readLeadingNumber(std::string_view text);

@@ -1,5 +1,6 @@
 // A whole program text: its lines in number order, parsed one by one, then
 // linked (jump targets, FOR/NEXT pairs, native forms of the special functions).
+// A statement that does not parse stays in the program as a FailedStatement.
 #include <algorithm>
 #include <map>
 #include <string>
@@ -112,12 +113,21 @@ Expected<Program> parseProgram(std::string_view text) {
   Parser parser(program);
   for (const auto& [number, line] : *numbered) {
     program.lineTable.emplace_back(number, static_cast<int>(program.statements.size()));
-    if (auto error = parser.parseLine(number, line.body, line.base)) return *error;
+    parser.parseLine(number, line.body, line.base);
   }
   resolveJumps(program);
   pairLoops(program);
   attachNativeForms(program);
   return program;
+}
+
+Error failureError(const ParseFailure& failure) {
+  return Error{failure.line, failure.column, errorMessage(failure.code, failure.detail)};
+}
+
+std::optional<Error> firstParseFailure(const Program& program) {
+  if (program.failures.empty()) return std::nullopt;
+  return failureError(program.failures.front());
 }
 
 }  // namespace stabcrit::runner

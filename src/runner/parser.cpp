@@ -11,7 +11,6 @@
 namespace stabcrit::runner {
 namespace {
 
-constexpr int MaxNesting = 60;  // parentheses and argument lists inside each other
 constexpr int MaxLineNumber = 65529;
 
 bool isSymbol(const Token& token, std::string_view symbol) {
@@ -20,25 +19,6 @@ bool isSymbol(const Token& token, std::string_view symbol) {
 
 bool isKeyword(const Token& token, Keyword keyword) {
   return token.kind == TokenKind::Keyword && token.keyword == keyword;
-}
-
-Builtin builtinOf(Keyword keyword) {
-  switch (keyword) {
-    case Keyword::Sin: return Builtin::Sin;
-    case Keyword::Cos: return Builtin::Cos;
-    case Keyword::Tan: return Builtin::Tan;
-    case Keyword::Atn: return Builtin::Atn;
-    case Keyword::Exp: return Builtin::Exp;
-    case Keyword::Log: return Builtin::Log;
-    case Keyword::Sqr: return Builtin::Sqr;
-    case Keyword::Abs: return Builtin::Abs;
-    case Keyword::Int: return Builtin::Int;
-    case Keyword::Fix: return Builtin::Fix;
-    case Keyword::Cint: return Builtin::Cint;
-    case Keyword::Csng: return Builtin::Csng;
-    case Keyword::Cdbl: return Builtin::Cdbl;
-    default: return Builtin::Sgn;
-  }
 }
 
 // Whether GW-BASIC computes the value of an operation in double precision:
@@ -148,6 +128,7 @@ void Parser::emit(Op op, std::int32_t index, std::uint8_t count, long double val
   switch (op) {
     case Op::Constant:
     case Op::Variable:
+    case Op::DoubleVariable:
     case Op::Parameter: break;
     case Op::Negate:
     case Op::Not:
@@ -162,7 +143,8 @@ void Parser::emit(Op op, std::int32_t index, std::uint8_t count, long double val
       in.left = popOperand();
       break;
   }
-  if (op != Op::Constant && op != Op::Variable && op != Op::Parameter && op != Op::CallFunction && !tooComplex_) {
+  if (op != Op::Constant && op != Op::Variable && op != Op::DoubleVariable && op != Op::Parameter &&
+      op != Op::CallFunction && !tooComplex_) {
     const Instruction& left = e.code[static_cast<std::size_t>(in.left)];
     const Instruction& right = e.code[static_cast<std::size_t>(in.right)];
     in.doublePrecision = isDoublePrecision(in, left.doublePrecision, right.doublePrecision);
@@ -210,7 +192,10 @@ int Parser::beginExpression() {
 
 int Parser::variableSlot(const std::string& name) {
   auto [it, added] = variables_.try_emplace(name, static_cast<int>(program_.variableNames.size()));
-  if (added) program_.variableNames.push_back(name);
+  if (added) {
+    program_.variableNames.push_back(name);
+    program_.variableTypes.push_back(numberTypeOf(name));
+  }
   return it->second;
 }
 
@@ -240,17 +225,14 @@ bool Parser::takeVariableName(std::string& name) {
 // ---------------------------------------------------------------------------
 // Entry points
 
-std::optional<Error> Parser::parseLine(int lineNumber, std::string_view text, int base) {
+void Parser::parseLine(int lineNumber, std::string_view text, int base) {
   Scanner scanner(text, base);
   scanner_ = &scanner;
   line_ = lineNumber;
   nesting_ = 0;
   failure_.reset();
-  bool ok = parseStatements(false);
-  if (ok && scanner.peek().kind != TokenKind::End) ok = failHere();
+  parseStatements(false);
   scanner_ = nullptr;
-  if (ok) return std::nullopt;
-  return toError(lineNumber);
 }
 
 std::optional<Error> Parser::parseLoneExpression(std::string_view text, std::span<const FunctionSignature> functions) {
@@ -273,22 +255,55 @@ std::optional<Error> Parser::parseLoneExpression(std::string_view text, std::spa
 // Statements
 
 // statements := [ statement ] { ':' [ statement ] } [ remark ]
-// Inside an IF the list also ends before ELSE.
-bool Parser::parseStatements(bool insideIf) {
+// Inside an IF the list also ends before ELSE. A statement that does not
+// parse becomes a FailedStatement, and the rest of the line goes with it.
+void Parser::parseStatements(bool insideIf) {
   for (;;) {
     const Token& t = scanner_->peek();
-    if (t.kind == TokenKind::End) return true;
+    if (t.kind == TokenKind::End) return;
     if (t.kind == TokenKind::Remark) {
       scanner_->next();
-      return true;
+      return;
     }
-    if (isKeyword(t, Keyword::Else)) return insideIf || failHere();
+    if (insideIf && isKeyword(t, Keyword::Else)) return;
     if (accept(":")) continue;
-    const bool definition = isKeyword(t, Keyword::Def);
-    if (!parseStatement()) return false;
-    if (!atStatementEnd()) return failHere();
-    if (definition && !definitionEndsLine()) return false;
+    const Mark mark = markHere();
+    if (!parseWholeStatement()) {
+      recover(mark);
+      return;
+    }
   }
+}
+
+// A statement up to its end; a DEF FN up to the line end.
+bool Parser::parseWholeStatement() {
+  const Token& t = scanner_->peek();
+  if (isKeyword(t, Keyword::Else)) return failHere();  // an ELSE without its IF
+  const bool definition = isKeyword(t, Keyword::Def);
+  if (!parseStatement()) return false;
+  if (!atStatementEnd()) return failHere();
+  return !definition || definitionEndsLine();
+}
+
+Parser::Mark Parser::markHere() const {
+  return Mark{program_.statements.size(), program_.expressions.size(), program_.definitions.size(),
+              program_.strings.size(), nesting_};
+}
+
+// Puts a FailedStatement with the failure where the statement begun at mark
+// stood; what it had compiled goes, and the rest of the line is not read.
+void Parser::recover(const Mark& mark) {
+  const Failure failure = failure_.value_or(Failure{scanner_->column(), ErrorCode::SyntaxError, {}});
+  failure_.reset();
+  program_.statements.resize(mark.statements);
+  program_.expressions.resize(mark.expressions);
+  program_.definitions.resize(mark.definitions);
+  program_.strings.resize(mark.strings);
+  nesting_ = mark.nesting;
+  parameters_ = nullptr;
+  program_.failures.push_back(ParseFailure{line_, failure.column, failure.code, failure.detail});
+  addStatement(FailedStatement{static_cast<int>(program_.failures.size()) - 1});
+  scanner_->skipToEnd();
 }
 
 // A DEF FN line holds the definition alone, perhaps with a remark: the user's
@@ -375,16 +390,26 @@ bool Parser::parseDefine() {
   bool ok = parseExpression(body);
   parameters_ = nullptr;
   if (!ok) return false;
-  program_.definitions.push_back(
-      FunctionDefinition{functionSlot(name), static_cast<int>(parameters.size()), body, line_});
+  FunctionDefinition definition{functionSlot(name), static_cast<int>(parameters.size()), body, line_};
+  definition.result = numberTypeOf(name);
+  definition.plain = definition.result == NumberType::Single;
+  for (std::size_t i = 0; i < parameters.size(); ++i) {
+    definition.parameterTypes[i] = numberTypeOf(parameters[i]);
+    definition.plain = definition.plain && definition.parameterTypes[i] == NumberType::Single;
+  }
+  program_.definitions.push_back(definition);
   addStatement(DefineFunction{static_cast<int>(program_.definitions.size()) - 1});
   return true;
 }
 
 // for := FOR variable '=' expression TO expression [ STEP expression ]
+// The variable is single precision or an integer: GW-BASIC does not count in
+// double precision.
 bool Parser::parseFor() {
   std::string name;
+  const int column = scanner_->column();
   if (!takeVariableName(name)) return false;
+  if (numberTypeOf(name) == NumberType::Double) return fail(ErrorCode::TypeMismatch, column);
   int start = 0, limit = 0, step = -1;
   if (!expect("=") || !parseExpression(start) || !expect(Keyword::To) || !parseExpression(limit)) return false;
   if (accept(Keyword::Step) && !parseExpression(step)) return false;
@@ -412,7 +437,7 @@ bool Parser::parseNext() {
 // The THEN part falls through to a jump over the ELSE part; a false condition
 // jumps to the ELSE part or to the next line.
 bool Parser::parseIf() {
-  if (++nesting_ > MaxNesting) return failHere(ErrorCode::ExpressionTooComplex);
+  if (++nesting_ > notation::MaxNesting) return failHere(ErrorCode::ExpressionTooComplex);
   int condition = 0;
   if (!parseExpression(condition)) return false;
   int test = addStatement(IfThen{condition, -1});
@@ -423,7 +448,8 @@ bool Parser::parseIf() {
       if (!parseBranch(false)) return false;
       if (!atStatementEnd()) return failHere();
     }
-    return parseStatements(true);
+    parseStatements(true);
+    return true;
   };
   if (accept(Keyword::Goto)) {
     if (!parsePart(true)) return false;
@@ -546,14 +572,54 @@ bool Parser::parseColor() {
 }
 
 // ---------------------------------------------------------------------------
-// Expressions, lowest precedence first:
-// IMP, EQV, XOR, OR, AND, NOT, relations, + -, MOD, \, * /, unary minus, ^
+// Expressions: the notation's parser reads them, the calls below emit them
 
-// expression := imp
+namespace {
+
+ErrorCode errorCodeOf(notation::ParseProblem problem) {
+  switch (problem) {
+    case notation::ParseProblem::TooComplex: return ErrorCode::ExpressionTooComplex;
+    case notation::ParseProblem::NumberOverflow: return ErrorCode::Overflow;
+    case notation::ParseProblem::StringInExpression: return ErrorCode::TypeMismatch;
+    default: return ErrorCode::SyntaxError;
+  }
+}
+
+Op operationOf(notation::BinaryOperator op) {
+  using notation::BinaryOperator;
+  switch (op) {
+    case BinaryOperator::Imp: return Op::Imp;
+    case BinaryOperator::Eqv: return Op::Eqv;
+    case BinaryOperator::Xor: return Op::Xor;
+    case BinaryOperator::Or: return Op::Or;
+    case BinaryOperator::And: return Op::And;
+    case BinaryOperator::Equal: return Op::Equal;
+    case BinaryOperator::NotEqual: return Op::NotEqual;
+    case BinaryOperator::Less: return Op::Less;
+    case BinaryOperator::Greater: return Op::Greater;
+    case BinaryOperator::LessEqual: return Op::LessEqual;
+    case BinaryOperator::GreaterEqual: return Op::GreaterEqual;
+    case BinaryOperator::Add: return Op::Add;
+    case BinaryOperator::Subtract: return Op::Subtract;
+    case BinaryOperator::Modulo: return Op::Modulo;
+    case BinaryOperator::IntegerDivide: return Op::IntegerDivide;
+    case BinaryOperator::Multiply: return Op::Multiply;
+    case BinaryOperator::Divide: return Op::Divide;
+    case BinaryOperator::Power: return Op::Power;
+  }
+  return Op::Add;
+}
+
+}  // namespace
+
 bool Parser::parseExpression(int& expression) {
   const int column = scanner_->column();
   expression = beginExpression();
-  if (!parseImp()) return false;
+  notation::ExpressionParser parser(*scanner_, *this, nesting_);
+  if (!parser.parse()) {
+    if (const auto& failure = parser.failure()) fail(errorCodeOf(failure->problem), failure->column);
+    return false;
+  }
   if (tooComplex_) return fail(ErrorCode::ExpressionTooComplex, column);
   Expression& e = program_.expressions[static_cast<std::size_t>(expression)];
   e.result = popOperand();
@@ -561,227 +627,44 @@ bool Parser::parseExpression(int& expression) {
   return true;
 }
 
-// imp := eqv { IMP eqv }      and so on down to AND, each left to right
-bool Parser::parseLogical(int level) {
-  static constexpr Keyword Operators[] = {Keyword::Imp, Keyword::Eqv, Keyword::Xor, Keyword::Or, Keyword::And};
-  static constexpr Op Operations[] = {Op::Imp, Op::Eqv, Op::Xor, Op::Or, Op::And};
-  constexpr int Levels = static_cast<int>(std::size(Operators));
-  auto operand = [&] { return level + 1 < Levels ? parseLogical(level + 1) : parseRelation(); };
-  if (!operand()) return false;
-  while (accept(Operators[level])) {
-    if (!operand()) return false;
-    emit(Operations[level]);
-  }
+bool Parser::number(const Token& literal) {
+  emit(Op::Constant, 0, 0, literal.value, literal.doublePrecision);
   return true;
 }
 
-bool Parser::parseImp() { return parseLogical(0); }
-
-// not := NOT relation
-// NOT stands wherever an operand may ("1+NOT 0", "2^NOT X"): its operand runs
-// over everything that binds tighter than NOT, so 1+NOT 0+1 is 1+NOT(0+1) and
-// NOT X=1 is NOT(X=1), and AND or a lower operator ends it.
-bool Parser::parseNot() {
-  if (++nesting_ > MaxNesting) return failHere(ErrorCode::ExpressionTooComplex);
-  const bool ok = parseRelation();
-  --nesting_;
-  if (ok) emit(Op::Not);
-  return ok;
-}
-
-// relation := additive { ( '=' | '<>' | '<' | '>' | '<=' | '>=' ) additive }
-bool Parser::parseRelation() {
-  if (!parseAdditive()) return false;
-  for (;;) {
-    const Token& t = scanner_->peek();
-    if (t.kind != TokenKind::Symbol) return true;
-    Op op;
-    if (t.text == "=") op = Op::Equal;
-    else if (t.text == "<>") op = Op::NotEqual;
-    else if (t.text == "<") op = Op::Less;
-    else if (t.text == ">") op = Op::Greater;
-    else if (t.text == "<=") op = Op::LessEqual;
-    else if (t.text == ">=") op = Op::GreaterEqual;
-    else return true;
-    scanner_->next();
-    if (!parseAdditive()) return false;
-    emit(op);
-  }
-}
-
-// additive := modulo { ( '+' | '-' ) modulo }
-bool Parser::parseAdditive() {
-  if (!parseModulo()) return false;
-  for (;;) {
-    Op op;
-    if (accept("+")) op = Op::Add;
-    else if (accept("-")) op = Op::Subtract;
-    else return true;
-    if (!parseModulo()) return false;
-    emit(op);
-  }
-}
-
-// modulo := integer-division { MOD integer-division }
-bool Parser::parseModulo() {
-  if (!parseIntegerDivision()) return false;
-  while (accept(Keyword::Mod)) {
-    if (!parseIntegerDivision()) return false;
-    emit(Op::Modulo);
-  }
-  return true;
-}
-
-// integer-division := term { '\' term }
-bool Parser::parseIntegerDivision() {
-  if (!parseTerm()) return false;
-  while (accept("\\")) {
-    if (!parseTerm()) return false;
-    emit(Op::IntegerDivide);
-  }
-  return true;
-}
-
-// term := negation { ( '*' | '/' ) negation }
-bool Parser::parseTerm() {
-  if (!parseNegation()) return false;
-  for (;;) {
-    Op op;
-    if (accept("*")) op = Op::Multiply;
-    else if (accept("/")) op = Op::Divide;
-    else return true;
-    if (!parseNegation()) return false;
-    emit(op);
-  }
-}
-
-// The signs before an operand; true when they make it negative.
-bool Parser::acceptSigns() {
-  bool negative = false;
-  for (;;) {
-    if (accept("-")) negative = !negative;
-    else if (!accept("+")) return negative;
-  }
-}
-
-// negation := { '-' | '+' } power          (so -2^2 is -(2^2))
-bool Parser::parseNegation() {
-  const bool negative = acceptSigns();
-  if (!parsePower()) return false;
-  if (negative) emit(Op::Negate);
-  return true;
-}
-
-// power := primary { '^' exponent }         (left to right: 2^3^2 is 64)
-bool Parser::parsePower() {
-  if (!parsePrimary()) return false;
-  while (accept("^")) {
-    if (!parseExponent()) return false;
-    emit(Op::Power);
-  }
-  return true;
-}
-
-// exponent := primary | ( '-' | '+' ) { '-' | '+' } power
-// A sign after ^ takes the rest of the power chain, as in GW-BASIC:
-// 2^-1^2 is 2^-(1^2), .5, and 2^-2^3 is 2^-(2^3).
-bool Parser::parseExponent() {
-  const Token& t = scanner_->peek();
-  if (!isSymbol(t, "-") && !isSymbol(t, "+")) return parsePrimary();
-  if (++nesting_ > MaxNesting) return failHere(ErrorCode::ExpressionTooComplex);
-  const bool negative = acceptSigns();
-  const bool ok = parsePower();
-  --nesting_;
-  if (ok && negative) emit(Op::Negate);
-  return ok;
-}
-
-// primary := number | variable | function-call | builtin '(' expression ')'
-//          | EOF '(' [ '#' ] expression ')' | '(' expression ')'
-bool Parser::parsePrimary() {
-  const Token& t = scanner_->peek();
-  int column = t.column;
-  switch (t.kind) {
-    case TokenKind::Number: {
-      if (t.overflow) return fail(ErrorCode::Overflow, column);
-      const Token number = scanner_->next();
-      emit(Op::Constant, 0, 0, number.value, number.doublePrecision);
+bool Parser::name(const std::string& name, int) {
+  const bool wide = numberTypeOf(name) == NumberType::Double;
+  if (parameters_) {
+    auto it = std::find(parameters_->begin(), parameters_->end(), name);
+    if (it != parameters_->end()) {
+      emit(Op::Parameter, static_cast<std::int32_t>(it - parameters_->begin()), 0, 0, wide);
       return true;
     }
-    case TokenKind::Identifier: {
-      std::string name = scanner_->next().text;
-      if (isSymbol(scanner_->peek(), "(")) return failHere();  // no arrays
-      if (parameters_) {
-        auto it = std::find(parameters_->begin(), parameters_->end(), name);
-        if (it != parameters_->end()) {
-          emit(Op::Parameter, static_cast<std::int32_t>(it - parameters_->begin()));
-          return true;
-        }
-      }
-      emit(Op::Variable, variableSlot(name));
-      return true;
-    }
-    case TokenKind::Function: return parseFunctionCall(scanner_->next().text, column);
-    case TokenKind::String: return fail(ErrorCode::TypeMismatch, column);
-    case TokenKind::Keyword:
-      if (t.keyword == Keyword::Fn) {
-        scanner_->next();
-        std::string rest;
-        if (!takeVariableName(rest)) return false;
-        return parseFunctionCall("FN" + rest, column);
-      }
-      if (t.keyword == Keyword::Not) {
-        scanner_->next();
-        return parseNot();
-      }
-      if (isKeywordFunction(t.keyword)) return parseBuiltinCall(scanner_->next().keyword);
-      return failHere();
-    case TokenKind::Symbol:
-      if (t.text == "(") return parseParenthesized();
-      return failHere();
-    default: return failHere();
   }
-}
-
-// parenthesized := '(' expression ')'
-bool Parser::parseParenthesized() {
-  if (nesting_ >= MaxNesting) return failHere(ErrorCode::ExpressionTooComplex);
-  if (!expect("(")) return false;
-  ++nesting_;
-  bool ok = parseImp() && expect(")");
-  --nesting_;
-  return ok;
-}
-
-// builtin-call := builtin '(' expression ')'  |  EOF '(' [ '#' ] expression ')'
-bool Parser::parseBuiltinCall(Keyword keyword) {
-  if (keyword == Keyword::Eof) {
-    if (!expect("(")) return false;
-    accept("#");
-    if (!parseImp() || !expect(")")) return false;
-    emit(Op::EndOfFile);
-    return true;
-  }
-  if (!isSymbol(scanner_->peek(), "(")) return failHere();
-  if (!parseParenthesized()) return false;
-  emit(Op::Builtin, static_cast<std::int32_t>(builtinOf(keyword)));
+  if (wide) emit(Op::DoubleVariable, variableSlot(name), 0, 0, true);
+  else emit(Op::Variable, variableSlot(name));
   return true;
 }
 
-// function-call := function-name [ '(' expression { ',' expression } ')' ]
-bool Parser::parseFunctionCall(std::string name, int column) {
-  int count = 0;
-  if (isSymbol(scanner_->peek(), "(")) {
-    if (nesting_ >= MaxNesting) return failHere(ErrorCode::ExpressionTooComplex);
-    scanner_->next();
-    ++nesting_;
-    do {
-      if (!parseImp()) return false;
-      ++count;
-    } while (accept(","));
-    --nesting_;
-    if (!expect(")")) return false;
-  }
+bool Parser::unary(notation::UnaryOperator op, int) {
+  emit(op == notation::UnaryOperator::Not ? Op::Not : Op::Negate);
+  return true;
+}
+
+bool Parser::binary(notation::BinaryOperator op, int) {
+  emit(operationOf(op));
+  return true;
+}
+
+bool Parser::builtin(notation::Builtin function, int) {
+  if (function == notation::Builtin::Eof) emit(Op::EndOfFile);
+  else emit(Op::Builtin, static_cast<std::int32_t>(function));
+  return true;
+}
+
+// A call of at most MaxParameters arguments; in a lone expression, of one of
+// the functions it may call, with their number of arguments.
+bool Parser::call(const std::string& name, int count, int column) {
   if (count > MaxParameters) return fail(ErrorCode::SyntaxError, column);
   if (checkFunctions_) {
     auto it = std::find_if(knownFunctions_.begin(), knownFunctions_.end(),
@@ -789,7 +672,8 @@ bool Parser::parseFunctionCall(std::string name, int column) {
     if (it == knownFunctions_.end()) return fail(ErrorCode::UndefinedFunction, column, name);
     if (it->parameters != count) return fail(ErrorCode::SyntaxError, column);
   }
-  emit(Op::CallFunction, functionSlot(name), static_cast<std::uint8_t>(count));
+  emit(Op::CallFunction, functionSlot(name), static_cast<std::uint8_t>(count), 0,
+       numberTypeOf(name) == NumberType::Double);
   return true;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Parser: tokens of one line at a time into the compiled form, in a single
-// pass (expressions go straight to postfix code). Grammar rules stand above
-// each parse function in parser.cpp.
+// pass. The statements' grammar rules stand above each parse function in
+// parser.cpp; expressions are read by the notation's parser
+// (notation/expression_parser.h), which tells what it finds in postfix order,
+// and go straight to postfix code.
 #include <optional>
 #include <span>
 #include <string>
@@ -9,21 +11,29 @@
 #include <unordered_map>
 #include <vector>
 
+#include "notation/expression_parser.h"
+#include "notation/scanner.h"
 #include "runner/error.h"
 #include "runner/program.h"
 #include "runner/runner.h"
-#include "runner/scanner.h"
 
 namespace stabcrit::runner {
 
-class Parser {
+using notation::Keyword;
+using notation::Scanner;
+using notation::Token;
+using notation::TokenKind;
+
+class Parser : private notation::ExpressionBuilder {
  public:
   explicit Parser(Program& program) : program_(program) {}
 
   // Compiles the statements of one numbered line. text is the line after its
   // number; base is the number of bytes before text in the line, so columns
-  // count from the line start.
-  std::optional<Error> parseLine(int lineNumber, std::string_view text, int base);
+  // count from the line start. A statement that does not parse becomes a
+  // FailedStatement (with the rest of its line), its failure in
+  // Program::failures.
+  void parseLine(int lineNumber, std::string_view text, int base);
 
   // Compiles text as one whole expression calling only the given functions.
   std::optional<Error> parseLoneExpression(std::string_view text, std::span<const FunctionSignature> functions);
@@ -35,7 +45,16 @@ class Parser {
     std::string detail;
   };
 
-  bool parseStatements(bool insideIf);
+  // How far the program was compiled when a statement began.
+  struct Mark {
+    std::size_t statements, expressions, definitions, strings;
+    int nesting;
+  };
+
+  void parseStatements(bool insideIf);
+  bool parseWholeStatement();
+  Mark markHere() const;
+  void recover(const Mark& mark);
   bool parseStatement();
   bool parseAssignment();
   bool parseDefine();
@@ -52,22 +71,13 @@ class Parser {
   bool parseFileNumber(int& expression, bool hashRequired);
 
   bool parseExpression(int& expression);
-  bool parseImp();
-  bool parseLogical(int level);
-  bool parseNot();
-  bool parseRelation();
-  bool parseAdditive();
-  bool parseModulo();
-  bool parseIntegerDivision();
-  bool parseTerm();
-  bool acceptSigns();
-  bool parseNegation();
-  bool parsePower();
-  bool parseExponent();
-  bool parsePrimary();
-  bool parseBuiltinCall(Keyword keyword);
-  bool parseFunctionCall(std::string name, int column);
-  bool parseParenthesized();
+  // What the notation's parser finds, as code (notation::ExpressionBuilder).
+  bool number(const Token& literal) override;
+  bool name(const std::string& name, int column) override;
+  bool unary(notation::UnaryOperator op, int column) override;
+  bool binary(notation::BinaryOperator op, int column) override;
+  bool builtin(notation::Builtin function, int column) override;
+  bool call(const std::string& name, int arguments, int column) override;
 
   bool atStatementEnd();
   bool definitionEndsLine();

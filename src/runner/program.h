@@ -14,6 +14,9 @@
 #include <variant>
 #include <vector>
 
+#include "notation/builtin.h"
+#include "runner/error.h"
+
 namespace stabcrit::runner {
 
 // Limits of the compiled form: the distinct values one expression computes,
@@ -21,12 +24,25 @@ namespace stabcrit::runner {
 inline constexpr int MaxValues = 256;
 inline constexpr int MaxParameters = 16;
 
+// The type of a variable, an FN's result or a parameter, as the suffix of its
+// name gives it: none or '!' single precision ("A" and "A!" are one
+// variable), '%' a 16-bit integer, '#' double precision. The scanner keeps '%'
+// and '#' in the name, so A, A% and A# are three variables.
+enum class NumberType : std::uint8_t { Single, Integer, Double };
+
+inline NumberType numberTypeOf(std::string_view name) {
+  if (name.ends_with('%')) return NumberType::Integer;
+  if (name.ends_with('#')) return NumberType::Double;
+  return NumberType::Single;
+}
+
 enum class Op : std::uint8_t {
-  Constant,   // value
-  Variable,   // variables[index]
-  Parameter,  // parameter index of the DEF FN being evaluated
-  Negate,     // of left
-  Add,        // left + right, and so on for the binary operators
+  Constant,        // value
+  Variable,        // variables[index], single precision or integer
+  DoubleVariable,  // doubleVariables[index]
+  Parameter,       // parameter index of the DEF FN being evaluated
+  Negate,          // of left
+  Add,             // left + right, and so on for the binary operators
   Subtract,
   Multiply,
   Divide,
@@ -51,7 +67,8 @@ enum class Op : std::uint8_t {
   EndOfFile,     // EOF(left)
 };
 
-enum class Builtin : std::uint8_t { Sin, Cos, Tan, Atn, Exp, Log, Sqr, Abs, Int, Fix, Sgn, Cint, Csng, Cdbl };
+// The notation's built-in functions; EOF is an operation of its own, EndOfFile.
+using Builtin = notation::Builtin;
 
 struct Instruction {
   Op op;
@@ -86,7 +103,7 @@ using SingleCode = bool (*)(const Node&, Frame&, float&);
 enum class Operand : std::uint8_t {
   Node,       // another node of the expression, at an offset from this one
   Constant,   // in the operand itself
-  Variable,   // the program's variables (single precision)
+  Variable,   // the program's variables of single precision or integers (floats)
   Parameter,  // the DEF FN's arguments
   Slot,       // a value of the expression computed earlier, see Node::slot
 };
@@ -143,7 +160,12 @@ struct FunctionDefinition {
   int function = 0;  // slot of the FN name
   int parameters = 0;
   int body = 0;  // expression index
-  int line = 0;  // errors inside the body are reported in this line
+  int line = 0;  // the line of the DEF
+  // The types the names give the result and the parameters; plain: all
+  // single precision, the common case that runs the short way.
+  NumberType result = NumberType::Single;
+  NumberType parameterTypes[MaxParameters] = {};
+  bool plain = true;
   // The native form of a body that is one of the special functions of the
   // work program, or null: it computes exactly what the body computes, and
   // gives NaN where the body would warn or fail (see native_functions.h).
@@ -209,10 +231,23 @@ struct SetColor {
   int foreground = -1, background = -1, border = -1;
 };  // -1: not given
 struct ClearScreen {};
+// A statement that did not parse: it stops the program when it is reached, as
+// GW-BASIC stops at a syntax error only when it comes to it.
+struct FailedStatement {
+  int failure;  // index into Program::failures
+};
 
 using StatementBody =
     std::variant<Assign, DefineFunction, ForLoop, NextLoop, IfThen, Jump, GotoLine, ReturnFromSubroutine, OpenFile,
-                 CloseFiles, PrintLine, InputFile, EndProgram, SetColor, ClearScreen>;
+                 CloseFiles, PrintLine, InputFile, EndProgram, SetColor, ClearScreen, FailedStatement>;
+
+// What was wrong with a statement that did not parse.
+struct ParseFailure {
+  int line = 0;
+  int column = 0;  // 1-based in the text line
+  ErrorCode code = ErrorCode::SyntaxError;
+  std::string detail;
+};
 
 struct Statement {
   int line = 0;  // BASIC line number
@@ -223,12 +258,15 @@ struct Program {
   std::vector<Statement> statements;
   std::vector<Expression> expressions;
   std::vector<std::string> strings;        // CP866 bytes as written
-  std::vector<std::string> variableNames;  // upper case, by slot
+  std::vector<std::string> variableNames;  // upper case with their suffix '%' or '#', by slot
+  std::vector<NumberType> variableTypes;   // by slot
   std::vector<std::string> functionNames;  // upper case with FN, by slot
   std::vector<FunctionDefinition> definitions;
   // Line number -> index of its first statement, ascending. A line without
   // statements (a remark) points at the statement that follows it.
   std::vector<std::pair<int, int>> lineTable;
+  // The statements that did not parse, in line order.
+  std::vector<ParseFailure> failures;
 
   int findVariable(std::string_view name) const;
   int findFunction(std::string_view name) const;

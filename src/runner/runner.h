@@ -12,11 +12,17 @@
 // taking the rest of the power chain: 2^-1^2 is .5); numbers in decimal and as
 // &H, &O and & (octal) 16-bit integers. Character 26 ends the text.
 // Variables, FOR variables, DEF FN parameters and results are single
-// precision; numeric literals are double; expressions are evaluated in
+// precision, or by the suffix of their names integers (A%: 16 bits, rounded as
+// CINT, an "Overflow" error beyond) or double precision (A#, not for FOR), as
+// in GW-BASIC; numeric literals are double; expressions are evaluated in
 // extended precision (long double, the transcendental functions from the
 // double library, values limited to the double range), as the system does its
 // own arithmetic: an argument such as 1.53*X then rounds to the same single as
-// in the system's built-in evaluation.
+// in the system's built-in evaluation. A value rounded to single or double
+// precision has GW-BASIC's range: from 2^-128 (below it is 0) to its largest
+// number. PRINT shows a value GW-BASIC computes in double precision (A#, 1/3#)
+// as a double, with D before an exponent. An output file gets character 26 at
+// its end when it is closed, as GW-BASIC writes it.
 //
 // Division by zero (/, \, MOD, 0 to a negative power) and an overflow (of the
 // double range in an expression, of the single range where a value is stored,
@@ -83,8 +89,17 @@ class Expected {
 
 // Parses a whole program text (CP866 or ASCII bytes, CR LF or LF line ends).
 // Lines are ordered by number; a later line with the same number replaces the
-// earlier one. Jumps to missing lines are reported when they are executed.
+// earlier one. Jumps to missing lines are reported when they are executed; so
+// is a statement that does not parse, as in GW-BASIC, which runs the lines
+// before it: it stays in the program and stops the run with its error ("Syntax
+// error in 30", with its column) when it is reached. Only a text line without
+// a line number, or with one beyond 65529, refuses the whole text.
 Expected<Program> parseProgram(std::string_view text);
+
+// The error of the first statement that did not parse, none when all did.
+std::optional<Error> firstParseFailure(const Program& program);
+// The error a FailedStatement stops the run with.
+Error failureError(const ParseFailure& failure);
 
 // Where PRINT without a file number, COLOR and CLS go. Text is CP866 bytes;
 // "\n" ends a line.
@@ -141,7 +156,9 @@ enum class Precision {
 // Evaluates the DEF FN functions of a parsed program without running it, as if
 // every DEF statement had been executed (the last one of a name wins).
 // Variables the bodies use read 0. Warnings are not shown: a division by zero
-// gives machine infinity, as in a run. The program must outlive the evaluator.
+// gives machine infinity, as in a run. An error names the line of the DEF of
+// the function asked for, which stands where a run has the calling statement.
+// The program must outlive the evaluator.
 class FunctionEvaluator {
  public:
   explicit FunctionEvaluator(const Program& program);

@@ -266,10 +266,13 @@ float fetchSingle(const NodeOperand& o, const Frame& f) {
   else return o.single;
 }
 
+// The float result stands as it is within GW-BASIC's range, 0 excepted
+// (see toSingle); outside it, and for 0, the general way decides.
 template <class Operation, Operand A, Operand B>
 bool singleArithmetic(const Node& n, Frame& f, float& r) {
   r = Operation::single(fetchSingle<A>(n.a, f), fetchSingle<B>(n.b, f));
-  return std::isfinite(r);
+  const float magnitude = std::fabs(r);
+  return magnitude < 0x1p127f && magnitude >= 0x1p-128f;
 }
 
 template <class Relation, Operand A, Operand B>
@@ -362,7 +365,7 @@ Result callOne(const Node& n, Frame& f) {
   if constexpr (A == Operand::Node)
     if (f.failed()) [[unlikely]]
       return 0;
-  if (session.precision == Precision::Single && std::fabs(argument) < SingleOverflow) [[likely]] {
+  if (session.precision == Precision::Single && inSingleRange(argument)) [[likely]] {
     const float x = static_cast<float>(argument);
     return Call(session, n.function, &x);
   }
@@ -392,6 +395,12 @@ Number callValue(const Node& n, Frame& f) {
       return 0;
   }
   return callFunction(f.session, n.function, arguments, n.count);
+}
+
+// A variable of double precision (they are not operands: rare, and kept
+// apart from the floats).
+Number doubleVariableValue(const Node& n, Frame& f) {
+  return f.session.doubleVariables[static_cast<std::size_t>(n.a.index)];
 }
 
 Number storeValue(const Node& n, Frame& f) {
@@ -522,6 +531,9 @@ bool isRelation(Op op) {
          op == Op::GreaterEqual;
 }
 bool isLogical(Op op) { return op == Op::And || op == Op::Or || op == Op::Xor || op == Op::Eqv || op == Op::Imp; }
+// A call that runs the short way of one argument, for an FN whose result is
+// not of double precision (whose value the short way gives as a float).
+bool isCallOfOne(const Instruction& in) { return in.count == 1 && !in.doublePrecision; }
 
 class TreeBuilder {
  public:
@@ -550,7 +562,7 @@ class TreeBuilder {
   std::size_t u(int i) const { return static_cast<std::size_t>(i); }
 
   std::vector<int> operandsOf(const Instruction& in) const {
-    if (isLeaf(in.op)) return {};
+    if (isLeaf(in.op) || in.op == Op::DoubleVariable) return {};
     if (isUnary(in.op)) return {in.left};
     if (in.op == Op::CallFunction) {
       const auto first = e_.arguments.begin() + in.left;
@@ -634,11 +646,13 @@ class TreeBuilder {
     } else if (isUnary(in.op)) {
       node.a = operand(in.left);
       node.builtin = static_cast<Builtin>(in.index);
+    } else if (in.op == Op::DoubleVariable) {
+      node.a.index = in.index;
     } else {
       node.a = operand(in.left);
       node.b = operand(in.right);
     }
-    if (in.op == Op::CallFunction && in.count == 1) {
+    if (in.op == Op::CallFunction && isCallOfOne(in)) {
       node.a = arguments[0];
     } else if (in.op == Op::CallFunction) {
       for (const NodeOperand& argument : arguments) {
@@ -743,9 +757,10 @@ class TreeBuilder {
         else node.value = binaryFor<IntegerOp>(a, b);
         break;
       case Op::CallFunction:
-        node.value = in.count == 1 ? byKind<CallOneValue>(a) : &callValue;
-        if (in.count == 1) node.single = byKind<CallOneSingle>(a);
+        node.value = isCallOfOne(in) ? byKind<CallOneValue>(a) : &callValue;
+        if (isCallOfOne(in)) node.single = byKind<CallOneSingle>(a);
         break;
+      case Op::DoubleVariable: node.value = &doubleVariableValue; break;
       case Op::Constant:
       case Op::Variable:
       case Op::Parameter: break;  // operands of other nodes

@@ -32,9 +32,10 @@ std::string keysFor(const std::string& xmin, const std::string& xmax, const std:
   return "<Enter> <Enter> " + field(xmin) + field(xmax) + field(step);
 }
 
+// The numbers of data., up to the character 26 the runner's CLOSE writes.
 std::vector<float> valuesOf(const std::string& data) {
   std::vector<float> values;
-  std::istringstream in(data);
+  std::istringstream in(data.substr(0, data.find('\x1a')));
   for (std::string line; std::getline(in, line);) values.push_back(std::strtof(line.c_str(), nullptr));
   return values;
 }

@@ -172,6 +172,8 @@ TEST(StabilityFunction, TheParserReadsTextsAsTheWorkProgramDoes) {
   const std::vector<std::string> texts{
       "-2^2+X",
       "2^-1*X",
+      "2^-1^2*X",
+      "&HFFFF*X+&H10",
       "2^3^2-X",
       "X-1-2",
       "X/2/3",

@@ -8,6 +8,7 @@
 //   ' file NAME:         then '|text| lines: the exact content of a file after it
 //   ' lines NAME: N      the number of lines of a file after the run
 //   ' absent: NAME       a file that must not exist after the run (relative to the run directory)
+// In a '|text| line ^Z stands for character 26; a line that ends with it gets no line end.
 // Without an error line the program must run to its end without one.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -62,8 +63,9 @@ Expectation readCase(const std::string& bytes) {
     position = end == std::string::npos ? bytes.size() : end + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.starts_with("'|")) {
-      std::size_t close = line.rfind('|');
-      if (block) *block += line.substr(2, close - 2) + lineEnd;
+      std::string text = line.substr(2, line.rfind('|') - 2);
+      for (std::size_t at; (at = text.find("^Z")) != std::string::npos;) text.replace(at, 2, "\x1a");
+      if (block) *block += text.ends_with('\x1a') ? text : text + lineEnd;
       continue;
     }
     std::size_t colon = line.find(':');

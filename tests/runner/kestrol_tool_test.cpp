@@ -54,7 +54,7 @@ class KestrolTool : public ::testing::Test {
 TEST_F(KestrolTool, RunsTheProgramInTheCurrentDirectory) {
   write("work.bas", "10 OPEN \"data.\" FOR OUTPUT AS #1: PRINT #1, 2.5: CLOSE\r\n20 SYSTEM\r\n\x1a");
   EXPECT_EQ(kestrol("work.bas"), 0);
-  EXPECT_EQ(fileBytes(directory_ / "data"), " 2.5 \r\n");
+  EXPECT_EQ(fileBytes(directory_ / "data"), " 2.5 \r\n\x1a");
   EXPECT_EQ(errors(), "");
 }
 
@@ -75,14 +75,14 @@ TEST_F(KestrolTool, ShowsAWarningAndGoesOn) {
   write("work.bas", "10 OPEN \"data.\" FOR OUTPUT AS #1: PRINT #1, 1/0: CLOSE\n20 PRINT 2\n");
   EXPECT_EQ(kestrol("work.bas"), 0);
   EXPECT_EQ(output(), "Division by zero\n 2 \n");
-  EXPECT_EQ(fileBytes(directory_ / "data"), " 1.7014117E+38 \r\n");
+  EXPECT_EQ(fileBytes(directory_ / "data"), " 1.7014117E+38 \r\n\x1a");
   EXPECT_EQ(errors(), "");
 }
 
-TEST_F(KestrolTool, ReportsASyntaxErrorBeforeRunning) {
-  write("work.bas", "10 PRINT 1\n11 def fnu(x)=X)\n");
+TEST_F(KestrolTool, RunsTheLinesBeforeASyntaxErrorAndStopsThere) {
+  write("work.bas", "10 PRINT 1\n11 def fnu(x)=X)\n12 PRINT 2\n");
   EXPECT_EQ(kestrol("work.bas"), 1);
-  EXPECT_EQ(output(), "");
+  EXPECT_EQ(output(), " 1 \n");
   EXPECT_EQ(errors(), "Syntax error in 11\n");
 }
 

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runner/runner.h"
+#include "text_console.h"
 
 using namespace stabcrit::runner;
 
 namespace {
+
+using Screen = stabcrit::runner::testing::TextConsole;
 
 struct ParseCase {
   std::string text;
@@ -44,11 +49,54 @@ TEST(ParseProgram, ReportsTheLineAndColumnOfWhatIsWrong) {
            "1\n",
        "Expression too complex in 10", 250},
   };
+  // A text line with no line number, or one beyond 65529, refuses the text;
+  // anything else stops the run when it is reached, with the same error.
   for (const auto& c : cases) {
     auto program = parseProgram(c.text);
-    ASSERT_FALSE(program.ok()) << c.text;
-    EXPECT_EQ(formatError(program.error()), c.error) << c.text;
-    EXPECT_EQ(program.error().column, c.column) << c.text;
+    std::optional<Error> error = program ? firstParseFailure(*program) : program.error();
+    ASSERT_TRUE(error.has_value()) << c.text;
+    EXPECT_EQ(formatError(*error), c.error) << c.text;
+    EXPECT_EQ(error->column, c.column) << c.text;
+    if (!program) continue;
+    Environment environment;
+    auto stopped = run(*program, environment);
+    ASSERT_TRUE(stopped.has_value()) << c.text;
+    EXPECT_EQ(formatError(*stopped), c.error) << c.text;
+    EXPECT_EQ(stopped->column, c.column) << c.text;
+  }
+}
+
+struct PartialCase {
+  std::string text;
+  std::string shown;  // the screen output
+  std::string error;  // formatted; empty: none
+};
+
+// As GW-BASIC, which finds a syntax error only when it comes to it: the
+// statements before it run, a line never reached never stops the program,
+// and a false IF passes over a part that does not parse.
+TEST(ParseProgram, AStatementThatDoesNotParseStopsTheRunWhereItIsReached) {
+  const std::vector<PartialCase> cases{
+      {"10 PRINT \"a\"\n20 PRINT 1+\n30 PRINT \"b\"\n", "a\n", "Syntax error in 20"},
+      {"10 PRINT \"a\": PRINT 1+: PRINT \"b\"\n", "a\n", "Syntax error in 10"},
+      {"10 GOTO 30\n20 PRINT 1+\n30 PRINT \"c\"\n", "c\n", ""},
+      {"10 IF 0 THEN PRINT 1+\n20 PRINT \"b\"\n", "b\n", ""},
+      {"10 IF 1 THEN PRINT 1+\n20 PRINT \"b\"\n", "", "Syntax error in 10"},
+      {"10 IF 0 THEN 20 ELSE PRINT 1+\n20 PRINT \"d\"\n", "", "Syntax error in 10"},
+      {"10 IF 1 THEN 20 ELSE PRINT 1+\n20 PRINT \"d\"\n", "d\n", ""},
+      {"10 IF 1 THEN IF 0 THEN X= ELSE PRINT \"e\"\n", "", ""},
+      {"10 PRINT 1\n11 DEF FNU(X)=X: PRINT 2\n", " 1 \n", "Statement after DEF FN in 11"},
+      {"10 FOR I=1 TO 2: PRINT I;: NEXT: PRINT 1+\n", " 1  2 ", "Syntax error in 10"},
+  };
+  for (const PartialCase& c : cases) {
+    auto program = parseProgram(c.text);
+    ASSERT_TRUE(program.ok()) << c.text;
+    Screen screen;
+    Environment environment;
+    environment.console = &screen;
+    auto error = run(*program, environment);
+    EXPECT_EQ(screen.shown, c.shown) << c.text;
+    EXPECT_EQ(error ? formatError(*error) : "", c.error) << c.text;
   }
 }
 
@@ -129,6 +177,14 @@ TEST(Run, IntegerOverflowAndIllegalFunctionCallsStopTheProgram) {
       {"10 PRINT (-8)^(1/3)", "Illegal function call in 10"},
       {"10 PRINT LOG(0)", "Illegal function call in 10"},
       {"10 PRINT 1/0: X=SQR(-4)", "Illegal function call in 10"},
+      // An integer variable, parameter or result holds 16 bits, as CINT rounds.
+      {"10 A%=32767.5", "Overflow in 10"},
+      {"10 A%=-32768.6", "Overflow in 10"},
+      {"10 FOR I%=32767 TO 32767: NEXT", "Overflow in 10"},
+      {"10 FOR I%=1 TO 40000: NEXT", "Overflow in 10"},
+      {"10 DEF FNC%(X)=X\n15 PRINT FNC%(40000)", "Overflow in 15"},
+      {"10 DEF FNE(X%)=X%\n15 PRINT FNE(-40000)", "Overflow in 15"},
+      {"10 FOR A#=1 TO 2: NEXT", "Type mismatch in 10"},
   };
   for (const StopCase& c : cases) {
     auto program = parseProgram(c.program + "\n20 PRINT \"after\"\n");

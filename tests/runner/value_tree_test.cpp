@@ -17,6 +17,7 @@
 #include "runner/arithmetic.h"
 #include "runner/number_text.h"
 #include "runner/runner.h"
+#include "text_console.h"
 
 using namespace stabcrit::runner;
 
@@ -82,7 +83,8 @@ struct Reference {
       const Instruction& in = e.code[i];
       if (in.op == Op::CallFunction) {
         for (int k = 0; k < in.count; ++k) live[static_cast<std::size_t>(e.arguments[in.left + k])] = true;
-      } else if (in.op != Op::Constant && in.op != Op::Variable && in.op != Op::Parameter) {
+      } else if (in.op != Op::Constant && in.op != Op::Variable && in.op != Op::DoubleVariable &&
+                 in.op != Op::Parameter) {
         live[static_cast<std::size_t>(in.left)] = true;
         if (in.op != Op::Negate && in.op != Op::Not && in.op != Op::Builtin && in.op != Op::EndOfFile)
           live[static_cast<std::size_t>(in.right)] = true;
@@ -128,6 +130,7 @@ struct Reference {
           break;
         }
         case Op::EndOfFile: error = "Bad file number"; break;
+        case Op::DoubleVariable: error = "no double-precision variables here"; break;  // the generator makes none
       }
       v[i] = r;
     }
@@ -180,13 +183,7 @@ class Generator {
   std::vector<std::string> made_;
 };
 
-class Screen : public Console {
- public:
-  void print(std::string_view text) override { shown += text; }
-  void color(std::optional<int>, std::optional<int>, std::optional<int>) override {}
-  void clear() override {}
-  std::string shown;
-};
+using Screen = stabcrit::runner::testing::TextConsole;
 
 struct Case {
   std::string text;  // the program
@@ -234,8 +231,16 @@ TEST(ValueTree, RunsAsTheStraightLineCodeInItsOrder) {
     const int printed = std::get<PrintLine>(program->statements[6].body).items[0].index;
     const Number v = reference.evaluate(printed, {});
     if (!reference.error) {
-      const float f = reference.single(v);
-      expected += reference.shown + formatNumber(f) + " \n";
+      const Expression& e = program->expressions[static_cast<std::size_t>(printed)];
+      std::string digits;
+      if (e.code[static_cast<std::size_t>(e.result)].doublePrecision) {  // PRINT shows a double as one
+        double d = 0;
+        reference.settle(toDouble(v, d));
+        digits = formatDouble(d);
+      } else {
+        digits = formatNumber(reference.single(v));
+      }
+      expected += reference.shown + digits + " \n";
       reference.shown.clear();
       const Number again = reference.evaluate(printed, {});
       if (!reference.error) expected += reference.shown + (again != 0 ? "then\n" : "else\n");

@@ -185,6 +185,8 @@ class WorkProgramTest : public ::testing::Test {
     auto error = run(*program, environment);
     EXPECT_FALSE(error.has_value()) << formatError(*error);
     std::string data = fileBytes(directory_ / "data");
+    EXPECT_TRUE(data.ends_with('\x1a')) << "CLOSE ends the file with character 26";
+    if (data.ends_with('\x1a')) data.pop_back();
     std::vector<float> values;
     std::size_t position = 0;
     while (position < data.size()) {

@@ -517,7 +517,9 @@ TEST_F(StabscanTest, TheSamplesOfAFunctionAreThoseKestrolWritesToData) {
                  fileBytes(fs::path(STABCRIT_SOURCE_DATA_DIR) / "bucl2.bas"));
   const ProgramRun kestrol = runIn(work_, Kestrol, {"work.bas"});
   ASSERT_EQ(kestrol.status, 0) << kestrol.err;
-  std::istringstream data(fileBytes(work_ / "DATA").empty() ? fileBytes(work_ / "data") : fileBytes(work_ / "DATA"));
+  const std::string written = fileBytes(work_ / "DATA").empty() ? fileBytes(work_ / "data") : fileBytes(work_ / "DATA");
+  ASSERT_TRUE(written.ends_with('\x1a')) << "CLOSE ends data. with character 26";
+  std::istringstream data(written.substr(0, written.size() - 1));
   std::istringstream csv(fileBytes(work_ / "s.csv"));
   std::string header, row;
   std::getline(csv, header);

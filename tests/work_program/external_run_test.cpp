@@ -93,6 +93,7 @@ TEST_F(ExternalRun, ReadsOneSamplePerNumberWhateverSeparatesThem) {
       {"a blank line reads as 0", "1\r\n\r\n2\r\n", {1, 0, 2}},
       {"an empty file", "", {}},
       {"number texts as BASIC prints them", " .5 \r\n-1E+10 \r\n 4.5E-03 \r\n", {0.5f, -1E10f, 4.5E-3f}},
+      {"as kestrol writes it, character 26 at the end", " 1.5 \r\n-2 \r\n\x1a", {1.5f, -2}},
       {"character 26 ends the file",
        "7\r\n\x1a"
        "8\r\n",

@@ -125,9 +125,9 @@ SourceResult makeExpressionSource(const std::string& cp866Text, const ScanOption
   std::string searchLoop;
   if (auto problem = readSearchLoop(searchLoop)) return SourceProblem{*problem};
   auto program = runner::parseProgram(workProgramText(description.translatedText, options, searchLoop));
-  if (!program) {
-    return SourceProblem{"the work program does not parse: " +
-                         platform::cp866ToUtf8(runner::formatError(program.error()))};
+  const auto failure = program ? runner::firstParseFailure(*program) : program.error();
+  if (failure) {
+    return SourceProblem{"the work program does not parse: " + platform::cp866ToUtf8(runner::formatError(*failure))};
   }
   if (auto name = headVariableIn(*program)) {
     return SourceProblem{"the function uses " + *name +

@@ -22,14 +22,15 @@
 '|abcDivision by zero|
 '|def|
 '|Division by zero|
-'| 1.7014118 Division by zero|
-'| 1.7014117 |
+'| 1.7014118346046923 Division by zero|
+'| 1.7014117331926444 |
 '|Overflow|
 '| 1.7014117E+38 |
 '|end|
 ' file o.txt:
 '| 1.7014117E+38 |
 '|-1.7014117E+38 |
+'|^Z|
 10 PRINT 1/0
 20 PRINT "after"
 30 X=-1/0: PRINT X

@@ -1,18 +1,20 @@
 #pragma once
-// Scanner: the bytes of one program line (or one lone expression) as tokens.
+// Scanner: the bytes of one line of the work program's notation (a program
+// line, or one lone expression) as tokens.
 //
 // A word is a letter followed by letters, digits and dots, upper-cased. It is a
 // keyword when the whole word is one, so variables may contain keywords
 // ("total", "stp"); the few compact GW-BASIC forms "GOTO100", "THEN20",
 // "TO10" and "DEFFNA" are split. A word starting with FN names a user function
-// ("fnu1" is FNU1). A word starting with REM, and an apostrophe, end the line.
-// Numbers are decimal (1.5, 2E10, 1D-3, 7#, 7!) or 16-bit integers in hex
-// (&HFFFF is -1), octal (&O17, &17).
+// ("fnu1" is FNU1). A name may end in a type suffix: '!' is dropped (A! is
+// A), '%' and '#' are kept (A% and A# are other names). A word starting with
+// REM, and an apostrophe, end the line. Numbers are decimal (1.5, 2E10, 1D-3,
+// 7#, 7!, 7%) or 16-bit integers in hex (&HFFFF is -1), octal (&O17, &17).
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace stabcrit::runner {
+namespace stabcrit::notation {
 
 enum class Keyword : std::uint8_t {
   Let,
@@ -64,10 +66,10 @@ enum class Keyword : std::uint8_t {
 };
 
 enum class TokenKind : std::uint8_t {
-  Number,      // value
+  Number,      // value, text
   String,      // text, without the quotes
-  Identifier,  // text: upper-case name without a '!' suffix
-  Function,    // text: upper-case FN name, "FNU1"
+  Identifier,  // text: upper-case name, with its suffix '%' or '#' (none for '!')
+  Function,    // text: upper-case FN name, "FNU1", "FNA%"
   Keyword,     // keyword
   Symbol,      // text: "+", "<=", "#", ...
   Remark,      // ' or REM: the rest of the line is a comment
@@ -78,7 +80,9 @@ enum class TokenKind : std::uint8_t {
 struct Token {
   TokenKind kind = TokenKind::End;
   Keyword keyword = Keyword::Let;
-  double value = 0;
+  double value = 0;  // a number as a double (0 below the double range)
+  // A number: the literal as written ("2.5", "1D-3", "7#", "&HFF"); else as
+  // TokenKind says.
   std::string text;
   int column = 0;         // 1-based, counted from the start of the scanned text plus the base offset
   bool overflow = false;  // a number literal beyond its range (double, or 16 bits for &H and &O)
@@ -97,6 +101,11 @@ class Scanner {
   Token next();
   // Column where the next token starts (after blanks).
   int column();
+  // Leaves the rest of the text unread: the next token is the end.
+  void skipToEnd() {
+    position_ = text_.size();
+    hasLookahead_ = false;
+  }
 
  private:
   Token scan();
@@ -116,4 +125,17 @@ class Scanner {
 
 bool isKeywordFunction(Keyword keyword);
 
-}  // namespace stabcrit::runner
+// A number as its literal says it, for a reader that takes it exactly: the
+// value is (negative ? -1 : 1) * digits * 10^exponent. digits are decimal,
+// without sign or point (leading zeros may stand); a literal below the double
+// range has the digits "0", as the work program reads it as 0; &H and &O
+// literals give their 16-bit value so (&HFFFF is -1).
+struct ExactDigits {
+  std::string digits;
+  long exponent = 0;
+  bool negative = false;
+};
+ExactDigits exactDigits(const Token& number);
+std::string_view keywordName(Keyword keyword);  // "SIN"
+
+}  // namespace stabcrit::notation

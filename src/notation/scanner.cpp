@@ -1,4 +1,4 @@
-#include "runner/scanner.h"
+#include "notation/scanner.h"
 
 #include <array>
 #include <cctype>
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <utility>
 
-namespace stabcrit::runner {
+namespace stabcrit::notation {
 namespace {
 
 struct KeywordName {
@@ -59,6 +59,41 @@ int digitValue(char c, int radix) {
 }
 
 }  // namespace
+
+// The digits of the mantissa without its point, less a power of ten for each
+// after the point, then the exponent's, bounded so that it cannot wrap (such
+// a literal is beyond the double range either way). What reads as 0, and a
+// 16-bit literal, are their value.
+ExactDigits exactDigits(const Token& number) {
+  if (number.value == 0 || number.text.starts_with('&'))
+    return ExactDigits{std::to_string(static_cast<long>(std::fabs(number.value))), 0, number.value < 0};
+  ExactDigits exact;
+  std::size_t i = 0;
+  const std::string& text = number.text;
+  for (bool fraction = false; i < text.size() && (isDigit(text[i]) || text[i] == '.'); ++i) {
+    if (text[i] == '.') {
+      fraction = true;
+      continue;
+    }
+    exact.digits += text[i];
+    if (fraction) --exact.exponent;
+  }
+  if (i < text.size() && (upper(text[i]) == 'E' || upper(text[i]) == 'D')) {
+    const bool negative = ++i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    long power = 0;
+    for (; i < text.size() && isDigit(text[i]); ++i)
+      if (power < 100000) power = power * 10 + (text[i] - '0');
+    exact.exponent += negative ? -power : power;
+  }
+  return exact;
+}
+
+std::string_view keywordName(Keyword keyword) {
+  for (const auto& k : Keywords)
+    if (k.keyword == keyword) return k.name;
+  return {};
+}
 
 bool isKeywordFunction(Keyword keyword) {
   switch (keyword) {
@@ -153,13 +188,18 @@ Token Scanner::scanWord() {
       return token;
     }
   }
-  if (position_ < text_.size() && text_[position_] == '!') ++position_;  // single precision, as all
+  // The type suffix: '!' is single precision, the type without one; '%' and
+  // '#' stay in the name, which is another variable than the one without.
+  if (position_ < text_.size() && text_[position_] == '!') ++position_;
+  else if (position_ < text_.size() && (text_[position_] == '%' || text_[position_] == '#')) word += text_[position_++];
   token.kind = word.size() > 2 && word.starts_with("FN") ? TokenKind::Function : TokenKind::Identifier;
   token.text = std::move(word);
   return token;
 }
 
-// number := digits [ '.' digits ] [ ('E'|'D') [ '+'|'-' ] digits ] [ '!'|'#' ]
+// number := digits [ '.' digits ] [ ('E'|'D') [ '+'|'-' ] digits ] [ '!'|'#'|'%' ]
+// A '%' after a number is taken and changes nothing, as GW-BASIC reads it
+// (195% is 195, 2.5% is 2.5).
 Token Scanner::scanNumber() {
   const std::size_t start = position_;
   auto skipDigits = [&] {
@@ -173,6 +213,7 @@ Token Scanner::scanNumber() {
   const std::size_t mantissaEnd = position_;
   bool doubleExponent = false;
   std::string number(text_.substr(start, position_ - start));
+  Token token;
   if (position_ < text_.size() && (upper(text_[position_]) == 'E' || upper(text_[position_]) == 'D')) {
     std::size_t exponent = position_ + 1;
     if (exponent < text_.size() && (text_[exponent] == '+' || text_[exponent] == '-')) ++exponent;
@@ -186,13 +227,15 @@ Token Scanner::scanNumber() {
       number += text_.substr(mark + 1, position_ - mark - 1);
     }
   }
-  Token token;
   token.kind = TokenKind::Number;
   token.doublePrecision = doubleExponent || significantDigits(text_.substr(start, mantissaEnd - start)) > 7;
   if (position_ < text_.size() && (text_[position_] == '!' || text_[position_] == '#')) {
     token.doublePrecision = text_[position_] == '#';
     ++position_;
+  } else if (position_ < text_.size() && text_[position_] == '%') {
+    ++position_;
   }
+  token.text = std::string(text_.substr(start, position_ - start));
   auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), token.value);
   (void)end;
   if (ec == std::errc::result_out_of_range) {
@@ -208,6 +251,7 @@ Token Scanner::scanNumber() {
 // the value is 0, as GW-BASIC reads "&H" alone; a digit that does not belong
 // to the base starts the next token.
 Token Scanner::scanRadixNumber() {
+  const std::size_t start = position_;
   ++position_;
   int radix = 8;
   if (position_ < text_.size() && (upper(text_[position_]) == 'H' || upper(text_[position_]) == 'O')) {
@@ -223,6 +267,7 @@ Token Scanner::scanRadixNumber() {
     value &= 0xFFFFF;  // enough to tell an overflow, small enough not to wrap
   }
   token.value = token.overflow ? 0 : static_cast<double>(value > 0x7FFF ? value - 0x10000 : value);
+  token.text = std::string(text_.substr(start, position_ - start));
   return token;
 }
 
@@ -285,4 +330,4 @@ Token Scanner::scanSymbol() {
   return token;
 }
 
-}  // namespace stabcrit::runner
+}  // namespace stabcrit::notation

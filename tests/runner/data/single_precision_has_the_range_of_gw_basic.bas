@@ -1,0 +1,22 @@
+' output:
+'|Overflow|
+'| 1.7014117E+38 |
+'| 0  0 |
+'| 2.938736E-39 -1 |
+'| 0  0 |
+'|Overflow|
+'| 1.7014117E+38 |
+'|Overflow|
+'| 1.7014118346046921D+38 |
+'|Overflow|
+'|-1.7014117E+38 |
+'| 3E+37 |
+10 X=2E38: PRINT X
+20 X=1E-39: PRINT X; X>0
+30 X=2.938736E-39: PRINT X; X>0
+40 X=1E-20: Y=X*X: PRINT Y; Y>0
+50 DEF FNA(Q)=Q*10
+60 PRINT FNA(1E38)
+70 X#=2D38: PRINT X#
+80 X=-1E38: Y=X+X: PRINT Y
+90 PRINT 1E38*3/10
