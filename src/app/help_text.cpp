@@ -88,8 +88,9 @@ Environment:
                         answers (pixels with sixel or kitty, else block
                         characters)
   STABCRIT_DATA_DIR=DIR
-                        searched for bucl2.bas before )" +
-         data + R"(
+                        an absolute directory searched for bucl2.bas before
+                        )" +
+         data + R"( (a relative one is passed over)
   STABCRIT_PROGRAM_DIR=DIR
                         an absolute directory searched first for doscmd,
                         kestrol2 and kestrol, where scripts and tests put

@@ -15,7 +15,6 @@ namespace find_data = platform::find_data;
 constexpr std::size_t DirectoryBufferSize = 64;
 constexpr std::size_t NameFieldWidth = 12;
 constexpr char KeyEsc = 27;
-constexpr int NameListLimit = 32767;  // NameCount is a 16-bit counter
 
 // One level's find data block in the DOS memory, given back when the scan ends.
 class EntryBlock {
@@ -111,6 +110,7 @@ std::string savedDirectoryPath(const DirectoryState& directory) {
 void ScanDirectory(platform::Machine& machine, DirectoryState& directory, std::string_view path,
                    std::string_view pattern) {
   directory.NameCount = 0;
+  directory.NameListCut = false;
   EntryBlock block(machine.dos().memory());
   ChangeDirectory(machine, path);
   SETDTA(machine, 0, 0, block.address());
@@ -120,8 +120,13 @@ void ScanDirectory(platform::Machine& machine, DirectoryState& directory, std::s
   while (result == 0) {
     if (scanInterrupted(machine, directory)) return;
     const bool isDirectory = (block.attribute() & platform::dos_attribute::Directory) != 0;
-    if (!isDirectory && NameMatches(pattern, block.nameField()) == 1 && directory.NameCount < NameListLimit)
+    if (!isDirectory && NameMatches(pattern, block.nameField()) == 1) {
+      if (directory.NameCount == NameListLimit) {
+        directory.NameListCut = true;
+        return;
+      }
       appendName(directory, block.nameField());
+    }
     block.blankName();
     result = FindNext(machine);
   }

@@ -13,6 +13,9 @@
 
 namespace stabcrit::files {
 
+// NameCount is a 16-bit counter: the list holds at most this many names.
+inline constexpr int NameListLimit = 32767;
+
 // Program-wide state of the directory routines, owned by the program object.
 struct DirectoryState {
   // Entries 1..NameCount; element 0 is unused. Every entry is 12 characters:
@@ -20,6 +23,9 @@ struct DirectoryState {
   // grows with the names found.
   std::vector<std::string> NameList = std::vector<std::string>(1);
   std::int16_t NameCount = 0;
+  // The last scan found more names than the list holds (NameListLimit) and
+  // stopped at the first one that did not fit.
+  bool NameListCut = false;
   // Drive letter, ":\", the current directory, its NUL and the rest of a
   // 64-character blank buffer (a longer directory is kept whole).
   std::string SavedDirectory;
@@ -45,8 +51,9 @@ std::string savedDirectoryPath(const DirectoryState& directory);
 // Changes to `path` and puts the names there that match `pattern` into
 // NameList(1..NameCount), in name order. A key pressed during the scan
 // pauses it until a further key; Esc puts the saved directory back and ends
-// the scan with the names found so far. The current directory is left where
-// the scan put it; the caller restores it.
+// the scan with the names found so far. A name beyond NameListLimit ends the
+// scan with NameListCut set. The current directory is left where the scan
+// put it; the caller restores it.
 void ScanDirectory(platform::Machine& machine, DirectoryState& directory, std::string_view path,
                    std::string_view pattern);
 

@@ -54,19 +54,30 @@ bool whySays(const std::string& why, int errnoValue) {
   return why.find(std::strerror(errnoValue)) != std::string::npos;
 }
 
-// What the user is told when the copy onto `name` failed; the copy itself
+// Why DAT. cannot be saved, or empty when its bytes were read; named as the
+// window of the own-function screen names it, on one row of the save window.
+std::string workingFileProblem(const platform::DosFiles::WholeFile& dat) {
+  using Refusal = platform::DosFiles::ReadRefusal;
+  switch (dat.refusal) {
+    case Refusal::None: return {};
+    case Refusal::NotRegular: return text("ФАЙЛ DAT. - ") + toolbox::notRegularFileReason();
+    case Refusal::Directory: return text("ФАЙЛ DAT. - ") + toolbox::directoryReason();
+    case Refusal::OutsideDirectory: return text("ФАЙЛ DAT. - ") + toolbox::linkOutOfDirectoryReason();
+    case Refusal::TooLarge:
+      return text("ФАЙЛ DAT. БОЛЬШЕ ") + std::to_string(state::FunctionFileLimit / 1024) +
+             text(" КБ - ЭТО НЕ ФАЙЛ ФУНКЦИИ");
+    case Refusal::Unreadable: return text("ФАЙЛ DAT. НЕ УДАЕТСЯ ПРОЧИТАТЬ");
+    case Refusal::Missing: break;
+  }
+  return text("НЕТ РАБОЧЕГО ФАЙЛА DAT. (ФУНКЦИЯ НЕ ВВЕДЕНА)");
+}
+
+// What the user is told when the write onto `name` failed; the write itself
 // says only that it failed and, for the developer, why.
 std::string copyFailureReason(const std::string& name, const std::string& why) {
   std::error_code ec;
-  switch (platform::dosFileKind(WorkingFile)) {
-    case platform::DosFileKind::RegularFile: break;
-    // As the window of the own-function screen names it, on one row of the save window.
-    case platform::DosFileKind::NotRegular: return text("ФАЙЛ DAT. - ") + toolbox::notRegularFileReason();
-    case platform::DosFileKind::Directory: return text("ФАЙЛ DAT. - ") + toolbox::directoryReason();
-    default: return text("НЕТ РАБОЧЕГО ФАЙЛА DAT. (ФУНКЦИЯ НЕ ВВЕДЕНА)");
-  }
   if (auto target = platform::resolveDosName(name)) {
-    if (platform::linkLeavesDirectory(*target)) return text("ЭТО ССЫЛКА НА ФАЙЛ ВНЕ ТЕКУЩЕГО КАТАЛОГА");
+    if (platform::linkLeavesDirectory(*target)) return toolbox::linkOutOfDirectoryReason();
     if (fs::is_directory(*target, ec)) return text("ЕСТЬ КАТАЛОГ С ТАКИМ ИМЕНЕМ");
     if (::access(target->c_str(), W_OK) != 0 && errno != EROFS) return text("ФАЙЛ ЗАЩИЩЕН ОТ ЗАПИСИ");
   }
@@ -79,13 +90,17 @@ std::string copyFailureReason(const std::string& name, const std::string& why) {
 
 // The name is used only as a plain file name in the current directory; a
 // link under it is written through only when it leads to a file in this
-// directory (or below it). The copy replaces the target whole or not at all,
-// and a copy that fails is reported: a silent failure would leave the user
-// believing the function saved.
+// directory (or below it). What is written is DAT. as read once, at most a
+// function file's size, with no permission DAT. lacks. The copy replaces the
+// target whole or not at all, and a copy that fails is reported: a silent
+// failure would leave the user believing the function saved.
 void saveUnder(platform::Machine& machine, const std::string& name) {
   if (const std::string problem = saveNameProblem(name); !problem.empty()) return showSaveFailure(machine, problem);
+  platform::DosFiles& files = machine.files();
+  const platform::DosFiles::WholeFile dat = files.readWholeFile(WorkingFile, state::FunctionFileLimit);
+  if (const std::string problem = workingFileProblem(dat); !problem.empty()) return showSaveFailure(machine, problem);
   std::string why;
-  if (!machine.files().copyFile(WorkingFile, name, platform::LinkRule::FollowWithinDirectory, &why))
+  if (!files.replaceFile(name, dat.bytes, platform::LinkRule::FollowWithinDirectory, dat.permissions, &why))
     showSaveFailure(machine, copyFailureReason(name, why));
 }
 
@@ -127,6 +142,16 @@ void collectFunctionFiles(platform::Machine& machine, DirectoryState& directory)
   RestoreDirectory(machine, directory);
 }
 
+// A window above the File menu, open while the chooser is, that says the
+// list holds only the first names of the directory.
+void openListCutNote(toolbox::WindowStack& windows) {
+  constexpr int TitleTopCentre = 2;
+  windows.WOPEN(2, 11, 3, 60, COLORATTR(14, 1), 2, 2, 0);
+  windows.WTITLE(TitleTopCentre, text("[ СПИСОК НЕПОЛОН ]"));
+  const std::string limit = std::to_string(NameListLimit);
+  windows.WCENTER(1, text("ФАЙЛОВ *.DAT БОЛЬШЕ ") + limit + text(": ПОКАЗАНЫ ПЕРВЫЕ ") + limit);
+}
+
 // A window over the Function menu's background that says why nothing was
 // loaded, until a key is pressed.
 void showReadFailure(platform::Machine& machine, toolbox::WindowStack& windows, const std::string& name,
@@ -134,42 +159,41 @@ void showReadFailure(platform::Machine& machine, toolbox::WindowStack& windows, 
   toolbox::FileNotice(machine, windows, toolbox::functionNotLoadedTitle(), name, reason);
 }
 
-std::string readFailureReason(const BasicError& e, const std::string& name) {
-  switch (e.number()) {
-    case platform::error::InputPastEnd: return text("ФАЙЛ ПУСТ");
-    case platform::error::FileNotFound: return text("ФАЙЛ НЕ НАЙДЕН");
-    case platform::error::AccessDenied:
-      switch (platform::dosFileKind(name)) {
-        case platform::DosFileKind::NotRegular: return toolbox::notRegularFileReason();
-        case platform::DosFileKind::Directory: return toolbox::directoryReason();
-        default: return text("НЕТ ДОСТУПА К ФАЙЛУ");
-      }
-    default: return text("ФАЙЛ НЕ УДАЕТСЯ ПРОЧИТАТЬ");
+std::string readFailureReason(const platform::DosFiles::WholeFile& whole) {
+  using Refusal = platform::DosFiles::ReadRefusal;
+  switch (whole.refusal) {
+    case Refusal::None: break;
+    case Refusal::Missing: return text("ФАЙЛ НЕ НАЙДЕН");
+    case Refusal::Directory: return toolbox::directoryReason();
+    case Refusal::NotRegular: return toolbox::notRegularFileReason();
+    case Refusal::OutsideDirectory: return toolbox::linkOutOfDirectoryReason();
+    case Refusal::TooLarge: return toolbox::tooLargeFunctionFileReason(state::FunctionFileLimit);
+    case Refusal::Unreadable:
+      if (whole.error == EACCES || whole.error == EPERM) return text("НЕТ ДОСТУПА К ФАЙЛУ");
+      break;
   }
+  return text("ФАЙЛ НЕ УДАЕТСЯ ПРОЧИТАТЬ");
 }
 
-// The first line of the file, or nothing when it cannot be opened, is not a
-// regular file, is larger than any function file or holds no line at all:
-// the user is told and goes back to the menu, where the run-time error would
-// have ended the program. Only the first line is read, at most 255 characters.
-bool readFirstLine(platform::Machine& machine, toolbox::WindowStack& windows, const std::string& name,
-                   std::string& line) {
-  platform::DosFiles& files = machine.files();
-  try {
-    files.openInput(name, FileNumber);
-    if (files.length(FileNumber) > state::FunctionFileLimit) {
-      files.close(FileNumber);
-      showReadFailure(machine, windows, name, toolbox::tooLargeFunctionFileReason(state::FunctionFileLimit));
-      return false;
-    }
-    line = files.readLine(FileNumber);
-    files.close(FileNumber);
-    return true;
-  } catch (const BasicError& e) {
-    files.close(FileNumber);
-    showReadFailure(machine, windows, name, readFailureReason(e, name));
+// The chosen file, read once and whole, and its first line; or nothing when
+// it cannot be read, is not a regular file, is a link that leads out of the
+// working directory, is larger than any function file or holds no line at
+// all: the user is told and goes back to the menu, where the run-time error
+// would have ended the program. The line is at most 255 characters.
+bool readFunctionBytes(platform::Machine& machine, toolbox::WindowStack& windows, const std::string& name,
+                       platform::DosFiles::WholeFile& whole, std::string& line) {
+  whole = machine.files().readWholeFile(name, state::FunctionFileLimit);
+  if (whole.refusal != platform::DosFiles::ReadRefusal::None) {
+    showReadFailure(machine, windows, name, readFailureReason(whole));
     return false;
   }
+  const auto first = platform::firstTextLine(whole.bytes);
+  if (!first) {
+    showReadFailure(machine, windows, name, text("ФАЙЛ ПУСТ"));
+    return false;
+  }
+  line = *first;
+  return true;
 }
 
 }  // namespace
@@ -194,19 +218,24 @@ void readFunctionFile(platform::Machine& machine, toolbox::WindowStack& windows,
   collectFunctionFiles(machine, files.directory);
   setFileMenuParameters(menu, files.chooser, files.directory);
   variables.MenuChoice = 0;
+  const bool cut = files.directory.NameListCut;
+  if (cut) openListCutNote(windows);
   FileChooser(machine, windows, menu, variables.MenuChoice, files.chooser, files.directory, variables.FileName);
-  windows.WCLOSE();  // the Function menu's window
+  if (cut) windows.WCLOSE();  // the note
+  windows.WCLOSE();           // the Function menu's window
   if (variables.FileName.empty()) return;
 
   // The entries are 8.3 names padded with a NUL and blanks to 12 characters.
   const std::string name = variables.FileName.substr(0, variables.FileName.find('\0'));
+  platform::DosFiles::WholeFile whole;
   std::string firstLine;
-  if (!readFirstLine(machine, windows, name, firstLine)) return;
+  if (!readFunctionBytes(machine, windows, name, whole, firstLine)) return;
   machine.color(7, 7, 7);
   // The loaded function counts only once DAT. holds it: the new-function
   // screen works on DAT., so a copy that fails leaves FunctionText as it was.
-  // DAT. is the program's own file: a link under its name is replaced.
-  if (!machine.files().copyFile(name, WorkingFile, platform::LinkRule::ReplaceLink)) {
+  // DAT. is the program's own file: a link under its name is replaced. It
+  // gets the bytes the line was taken from, and no permission their file lacks.
+  if (!machine.files().replaceFile(WorkingFile, whole.bytes, platform::LinkRule::ReplaceLink, whole.permissions)) {
     showReadFailure(machine, windows, name, text("НЕ УДАЕТСЯ ЗАПИСАТЬ РАБОЧИЙ ФАЙЛ DAT."));
     return;
   }

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <random>
+#include <string>
 
 #include "runner/file_names.h"
 #include "runner/number_text.h"
@@ -19,23 +21,42 @@ Fault faultOf(ErrorCode code) { return Fault{code, {}}; }
 
 ErrorCode writeErrorCode(int error) { return error == ENOSPC ? ErrorCode::DiskFull : ErrorCode::DeviceIoError; }
 
+// A new file beside `path` for its output, hidden (its name starts with a
+// dot) and created as a new directory entry, never through a link; its
+// permissions those of an ordinary new file. -1 with errno when it cannot be.
+int createBeside(const std::filesystem::path& path, std::filesystem::path& temporary) {
+  static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::random_device random;
+  constexpr int Attempts = 100;
+  for (int attempt = 0; attempt < Attempts; ++attempt) {
+    std::string name = ".stabcrit-";
+    for (int i = 0; i < 6; ++i) name += Letters[random() % (sizeof Letters - 1)];
+    temporary = path.parent_path() / name;
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
 // Opens without following a symbolic link, so a link in the directory cannot
 // lead a write elsewhere, and without waiting: a FIFO named like the file
 // (an open for writing waits for a reader, one for reading for a writer) or a
 // device is refused at once, as anything but a regular file is. What stands
 // under the name is looked at first, so that a device is never opened; fstat
-// checks what the open found. Returns the descriptor, blocking again, or -1
-// with errno (EINVAL for what is not a regular file).
-int openHost(const std::filesystem::path& path, FileMode mode) {
+// checks what the open found. Output goes to a new file beside the name
+// (`temporary`). Returns the descriptor, blocking again, or -1 with errno
+// (EINVAL for what is not a regular file).
+int openHost(const std::filesystem::path& path, FileMode mode, std::filesystem::path& temporary) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     errno = S_ISLNK(st.st_mode) ? ELOOP : EINVAL;
     return -1;
   }
+  if (mode == FileMode::Output) return createBeside(path, temporary);
   int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
   switch (mode) {
     case FileMode::Input: flags |= O_RDONLY; break;
-    case FileMode::Output: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
+    case FileMode::Output: break;
     case FileMode::Append: flags |= O_RDWR | O_CREAT | O_APPEND; break;  // read: the last byte
   }
   const int fd = ::open(path.c_str(), flags, 0666);
@@ -47,6 +68,12 @@ int openHost(const std::filesystem::path& path, FileMode mode) {
     return -1;
   }
   return fd;
+}
+
+// The file replacing a regular file keeps its permissions.
+void keepPermissionsOf(const std::filesystem::path& replaced, int fd) {
+  struct stat st {};
+  if (::lstat(replaced.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
 }
 
 // A file opened for APPEND goes on before the character 26 that ended it, as
@@ -89,14 +116,14 @@ std::optional<Fault> FileTable::open(int number, std::string_view dosName, FileM
     if (other && other->path == host.path && (mode != FileMode::Input || other->mode != FileMode::Input))
       return faultOf(ErrorCode::FileAlreadyOpen);
   if (mode == FileMode::Input && !host.exists) return faultOf(ErrorCode::FileNotFound);
-  int fd = openHost(host.path, mode);
+  OpenFile file;
+  int fd = openHost(host.path, mode, file.temporary);
   if (fd < 0) return faultOf(errno == ENOENT ? ErrorCode::FileNotFound : ErrorCode::PathFileAccessError);
   if (mode == FileMode::Append && !cutEndOfText(fd)) {
     const int error = errno;
     ::close(fd);
     return faultOf(writeErrorCode(error));
   }
-  OpenFile file;
   file.mode = mode;
   file.path = host.path;
   // Input is read through the stream's buffer as the program asks for it,
@@ -104,6 +131,7 @@ std::optional<Fault> FileTable::open(int number, std::string_view dosName, FileM
   file.stream.reset(::fdopen(fd, mode == FileMode::Input ? "rb" : "wb"));
   if (!file.stream) {
     ::close(fd);
+    if (!file.temporary.empty()) ::unlink(file.temporary.c_str());
     return faultOf(ErrorCode::PathFileAccessError);
   }
   std::setvbuf(file.stream.get(), nullptr, _IOFBF, 1 << 16);
@@ -123,11 +151,20 @@ std::optional<Fault> FileTable::closeSlot(std::optional<OpenFile>& slot) {
     std::fputc(EndOfText, f);
     bool failed = std::ferror(f) != 0;
     int error = errno;
+    if (!slot->temporary.empty()) keepPermissionsOf(slot->path, ::fileno(f));
     if (std::fclose(f) != 0 && !failed) {
       failed = true;
       error = errno;
     }
     if (failed) fault = faultOf(writeErrorCode(error));
+    if (!slot->temporary.empty()) {
+      // Written whole: the new file takes the name, whatever stood there.
+      // Not written: it goes, and the name keeps what it held.
+      if (failed || ::rename(slot->temporary.c_str(), slot->path.c_str()) != 0) {
+        if (!fault) fault = faultOf(ErrorCode::PathFileAccessError);
+        ::unlink(slot->temporary.c_str());
+      }
+    }
   }
   slot.reset();
   return fault;

@@ -2,7 +2,9 @@
 // The files a running program has open, by file number 1-15.
 // Files go through a stdio buffer both ways: an input file is read as the
 // program reads it, never whole. Only regular files are opened, never
-// through a link and never waiting on a FIFO.
+// through a link and never waiting on a FIFO. A file opened for output is
+// written as a new file beside its name and renamed over it when closed: a
+// hard link to the old file, wherever it stands, keeps what it held.
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -51,6 +53,7 @@ class FileTable {
   struct OpenFile {
     FileMode mode = FileMode::Output;
     std::filesystem::path path;
+    std::filesystem::path temporary;  // output: the new file, renamed over `path` at close
     std::unique_ptr<std::FILE, Closer> stream;
     int column = 0;
   };

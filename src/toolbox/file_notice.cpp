@@ -31,6 +31,8 @@ std::string notRegularFileReason() { return text("ЭТО НЕ ОБЫЧНЫЙ Ф�
 
 std::string directoryReason() { return text("ЭТО КАТАЛОГ, А НЕ ФАЙЛ"); }
 
+std::string linkOutOfDirectoryReason() { return text("ЭТО ССЫЛКА НА ФАЙЛ ВНЕ ТЕКУЩЕГО КАТАЛОГА"); }
+
 std::string tooLargeFunctionFileReason(std::uint64_t limitBytes) {
   return text("ФАЙЛ БОЛЬШЕ ") + std::to_string(limitBytes / 1024) + text(" КБ - ЭТО НЕ ФАЙЛ ФУНКЦИИ");
 }

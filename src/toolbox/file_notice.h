@@ -25,6 +25,9 @@ std::string functionNotLoadedTitle();
 std::string notRegularFileReason();
 // "ЭТО КАТАЛОГ, А НЕ ФАЙЛ".
 std::string directoryReason();
+// "ЭТО ССЫЛКА НА ФАЙЛ ВНЕ ТЕКУЩЕГО КАТАЛОГА": a link that a save or a read
+// does not follow, since it leads out of the working directory.
+std::string linkOutOfDirectoryReason();
 // "ФАЙЛ БОЛЬШЕ 64 КБ - ЭТО НЕ ФАЙЛ ФУНКЦИИ" for a limit of 64 KiB.
 std::string tooLargeFunctionFileReason(std::uint64_t limitBytes);
 

@@ -1,7 +1,10 @@
 #include "files/directory_routines.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -160,6 +163,40 @@ TEST_F(DirectoryRoutines, TheListGrowsWithTheNamesFoundInNameOrder) {
   EXPECT_EQ(state.NameList[1], "F1.DAT\0     "s);
   EXPECT_EQ(state.NameList[2], "F10.DAT\0    "s);
   EXPECT_EQ(state.NameList[60], "F9.DAT\0     "s);
+}
+
+// NameCount is 16 bits: a directory with more function files than that fills
+// the list, and the scan ends at the first name that does not fit and says so.
+TEST_F(DirectoryRoutines, TheListHoldsAtMost32767NamesAndSaysWhenItWasCut) {
+  char name[16];
+  for (int n = 0; n <= NameListLimit; ++n) {
+    std::snprintf(name, sizeof name, "N%05d.DAT", n);
+    const int fd = ::open(name, O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << name;
+    ::close(fd);
+  }
+  scanWorkingDirectory(machine);
+  EXPECT_EQ(state.NameCount, NameListLimit);
+  EXPECT_TRUE(state.NameListCut);
+  EXPECT_EQ(state.NameList[NameListLimit], "N32766.DAT\0 "s);
+
+  fs::remove("N32767.DAT");  // now every name fits
+  eraseNameList(state);
+  scanWorkingDirectory(machine);
+  EXPECT_EQ(state.NameCount, NameListLimit);
+  EXPECT_FALSE(state.NameListCut);
+}
+
+// Looking for a key between two entries presents no frame: nothing on the
+// screen changes while the scan runs.
+TEST_F(DirectoryRoutines, TheScanPresentsNoFrameForEachEntry) {
+  for (int i = 1; i <= 200; ++i) writeFile("F" + std::to_string(i) + ".DAT", "x");
+  machine.print("before the scan");
+  machine.step();
+  const int before = pc.display->framesPresented();
+  scanWorkingDirectory(machine);
+  ASSERT_EQ(state.NameCount, 200);
+  EXPECT_LE(pc.display->framesPresented() - before, 1);
 }
 
 TEST_F(DirectoryRoutines, ScanningAnotherDirectoryLeavesItCurrentAndRestoreComesBack) {

@@ -1,6 +1,7 @@
 #include "files/function_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -376,6 +377,70 @@ TEST_F(FunctionFiles, AChosenFileThatIsEmptyOrGoneIsReportedAndNothingIsLoaded) 
     EXPECT_EQ(windows.depth(), 0) << name;
     fs::remove(name);
   }
+}
+
+// How often a file is opened while `action` runs, as inotify sees it (its
+// closes are watched too: inotify would merge two opens in a row into one).
+int opensOf(const std::string& name, const std::function<void()>& action) {
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  EXPECT_GE(watch, 0);
+  EXPECT_GE(::inotify_add_watch(watch, name.c_str(), IN_OPEN | IN_CLOSE), 0);
+  action();
+  int opens = 0;
+  alignas(inotify_event) char buffer[4096];
+  for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+    for (char* at = buffer; at < buffer + n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      if (event->mask & IN_OPEN) ++opens;
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  ::close(watch);
+  return opens;
+}
+
+// The chosen file is opened once: its first line and the copy come from the
+// same bytes, so what was checked (its size, its line) is what is copied.
+TEST_F(FunctionFiles, TheChosenFileIsOpenedOnceForItsLineAndItsCopy) {
+  writeFile("DAT", "F1(x)\r\n");
+  writeFile("ONE.DAT", FunctionFile);
+  keys("<Enter>");
+  EXPECT_EQ(opensOf("ONE.DAT", [&] { read(); }), 1);
+  EXPECT_EQ(variables.FunctionText, "F2(x)*(H2(x)/18+H1(sqr(1/2.5)*x)/54)-F4(x)^2/36");
+  EXPECT_EQ(readFile("DAT"), FunctionFile);
+}
+
+// A copy is readable by no one its source is not: the read's DAT. and the
+// save's copy take no permission bit their source lacks.
+TEST_F(FunctionFiles, ACopyHasNoWiderPermissionsThanItsSource) {
+  ::umask(022);
+  writeFile("PRIVATE.DAT", FunctionFile);
+  ::chmod("PRIVATE.DAT", 0600);
+  keys("<Enter>");
+  read();
+  ASSERT_EQ(readFile("DAT"), FunctionFile);
+  EXPECT_EQ(fs::status("DAT").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+  ::chmod("DAT", 0640);
+  typeName("COPY.DAT");
+  save();
+  ASSERT_EQ(readFile("COPY.DAT"), FunctionFile);
+  EXPECT_EQ(fs::status("COPY.DAT").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// The save copies DAT. within the same bound as the read and item 6: a DAT.
+// of gigabytes (a sparse one takes no room on disk) is not a function file,
+// and nothing is written.
+TEST_F(FunctionFiles, ASaveOfAWorkingFileLargerThan64KBSaysSoAndWritesNothing) {
+  writeFile("DAT", "F1(x)\r\n");
+  ASSERT_EQ(::truncate("DAT", 2LL << 30), 0);
+  typeName("BIG.DAT");
+  turn([](const platform::Machine& m) { expectSaveFailure(m, "ФАЙЛ DAT. БОЛЬШЕ 64 КБ - ЭТО НЕ ФАЙЛ ФУНКЦИИ"); }, "x");
+  save();
+  EXPECT_TRUE(allTurnsTaken());
+  EXPECT_FALSE(fs::exists("BIG.DAT"));
+  EXPECT_EQ(fs::file_size("DAT"), 2ULL << 30);
 }
 
 TEST_F(FunctionFiles, AWorkingFileThatCannotBeReplacedKeepsTheOldFunction) {

@@ -2,7 +2,8 @@
 # Makes the Debian package from a build with CPack, as scripts/package does,
 # and checks it with dpkg-deb: its control fields, Depends as dpkg-shlibdeps
 # worked it out plus the fonts, exactly the files it must hold, its copyright
-# (LICENSE) and changelog, and programs that still run after stripping. Then,
+# (LICENSE) and changelog, programs that still run after stripping and that
+# name and search neither the source tree nor the build tree. Then,
 # where lintian is installed, the same package made for /usr, as
 # scripts/package makes it, must give no lintian error and none of the tags of
 # a binary built or stripped otherwise than Debian builds (hardening-*,
@@ -81,6 +82,27 @@ for program in stabcrit doscmd kestrol kestrol2 stabscan; do
     grep -q "$version" <<<"$("$out/root/$root/bin/$program" --version 2>&1)"
 done
 check "the man pages in the package are gzip files" gzip -t "$out/root/$root/share/man/man1/"*.1.gz
+
+# An installed program looks for its data where it is installed, never in the
+# tree it was built from: no path of that tree (or of the build) is in it. A
+# sanitizer or debug build names its sources for its reports and assertions,
+# so only an optimised one is held to that.
+names_tree() { strings "$1" | grep -qF -e "$source_dir" -e "$build"; }
+if [ "$hardened" = yes ]; then
+  for program in stabcrit doscmd kestrol kestrol2 stabscan; do
+    check "$program from the package names neither $source_dir nor $build" \
+      eval '! names_tree "$out/root/$root/bin/$program"'
+  done
+fi
+# And where it looks: with its own share/stabcrit moved away, stabscan names
+# every place it looked for bucl2.bas, none of them in either tree.
+mv "$out/root/$root/share/stabcrit" "$out/root/$root/share/stabcrit.away"
+looked=$(env -u STABCRIT_DATA_DIR "$out/root/$root/bin/stabscan" --function "F1(x)" 2>&1)
+mv "$out/root/$root/share/stabcrit.away" "$out/root/$root/share/stabcrit"
+check "without its share/stabcrit, stabscan from the package finds no bucl2.bas" \
+  grep -q "is in none of the data directories" <<<"$looked"
+check "stabscan from the package looks for bucl2.bas in neither $source_dir nor $build" \
+  eval '! grep -qF -e "$source_dir" -e "$build" <<<"$looked"'
 
 doc=$out/root/$root/share/doc/stabcrit
 # The licence in the copyright file, its lines indented by one blank and an

@@ -39,37 +39,89 @@ void expectSaveAndSearchFail(const HostileRun& run, const std::string& saveReaso
   EXPECT_EQ(run.names(), (std::set<std::string>{"DAT"}));
 }
 
+// The run's working directory becomes a read-only bind mount, in a mount
+// namespace of the run's own.
+void runOnAReadOnlyMount(HostileRun& run) {
+  const fs::path w = run.work;
+  run.wrapper = {"unshare", "-m", "sh", "-c",
+                 "mount --bind " + quoted(w) + " " + quoted(w) + " && mount -o remount,ro,bind " + quoted(w) +
+                     " && cd " + quoted(w) + " && exec \"$0\""};
+}
+
+const std::string AsNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+
+// Why the program cannot be run as nobody here, or empty when it can.
+std::string whyNotAsNobody() {
+  if (geteuid() != 0 || !commandWorks(AsNobody + "true")) return "needs root and setpriv to run the program as nobody";
+  if (!commandWorks(AsNobody + "test -x " + quoted(fs::path(STABCRIT_BUILD_BIN_DIR) / "stabcrit")))
+    return "nobody cannot reach the built programs in " STABCRIT_BUILD_BIN_DIR;
+  return {};
+}
+
+// The run as nobody in a working directory nobody may read but not write
+// (the key script is written when the run starts, readable by all).
+void runAsNobody(HostileRun& run) {
+  fs::create_directories(run.screens);
+  ::chmod(run.directory.c_str(), 0755);
+  ::chmod(run.screens.c_str(), 0777);
+  ::chmod(run.programs.path().c_str(), 0755);  // nobody must reach the stand-in editor
+  ::chmod(run.work.c_str(), 0555);
+  run.wrapper = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+}
+
 TEST(ReadOnlyDirectory, OnAReadOnlyMountTheSaveSaysSoAndTheSearchEndsWithError70) {
   if (!canUseMountNamespaces()) GTEST_SKIP() << "needs root and unshare -m for a read-only bind mount";
   HostileRun run;
   run.put("DAT", Function);
   run.putProgram("kestrol2", KeepingEditor);
-  const fs::path w = run.work;
-  run.wrapper = {"unshare", "-m", "sh", "-c",
-                 "mount --bind " + quoted(w) + " " + quoted(w) + " && mount -o remount,ro,bind " + quoted(w) +
-                     " && cd " + quoted(w) + " && exec \"$0\""};
+  runOnAReadOnlyMount(run);
   run.run(SaveThenSearchKeys);
   expectSaveAndSearchFail(run, "ДИСК ЗАЩИЩЕН ОТ ЗАПИСИ", "Error 70  at pgm-ctr:");
 }
 
 TEST(ReadOnlyDirectory, AsAUserWithoutWriteAccessTheSaveSaysSoAndTheSearchEndsWithError75) {
-  const std::string asNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-  if (geteuid() != 0 || !commandWorks(asNobody + "true"))
-    GTEST_SKIP() << "needs root and setpriv to run the program as nobody";
-  if (!commandWorks(asNobody + "test -x " + quoted(fs::path(STABCRIT_BUILD_BIN_DIR) / "stabcrit")))
-    GTEST_SKIP() << "nobody cannot reach the built programs in " << STABCRIT_BUILD_BIN_DIR;
+  if (const std::string why = whyNotAsNobody(); !why.empty()) GTEST_SKIP() << why;
   HostileRun run;
   run.put("DAT", Function);
   run.putProgram("kestrol2", KeepingEditor);
-  fs::create_directories(run.screens);
-  ::chmod(run.directory.c_str(), 0755);
-  ::chmod(run.screens.c_str(), 0777);
-  ::chmod((run.directory / "keys.txt").c_str(), 0644);
-  ::chmod(run.work.c_str(), 0555);
-  ::chmod(run.programs.path().c_str(), 0755);  // nobody must reach the stand-in editor
-  run.wrapper = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  runAsNobody(run);
   run.run(SaveThenSearchKeys);
   expectSaveAndSearchFail(run, "КАТАЛОГ ЗАЩИЩЕН ОТ ЗАПИСИ", "Error 75  at pgm-ctr:");
+}
+
+// Item 6 where no DAT can be created, with the real editor: it says so once,
+// as it opens (Enter, which cannot save, says nothing more), Esc leaves it,
+// nothing is written, and the program goes back to the menu as with no
+// function; Esc then ends the work.
+const std::string OwnFunctionLeftWithEsc = "<Enter> <Enter> F1(x) <Enter> <Esc> <Esc>";
+
+void expectTheEditorLeftWithNothingWritten(const HostileRun& run, const std::string& reason) {
+  EXPECT_EQ(run.status, 0) << screensOf(run);
+  const int note = run.firstScreenWith("Файл DAT. не создать (" + reason + "): функция не сохранится, Esc - выйти");
+  ASSERT_GT(note, 0) << screensOf(run);
+  bool menuAgain = false;
+  for (int n = note + 1; n <= run.dumpCount() && !menuAgain; ++n)
+    menuAgain = run.dumpText(n).find("[ МЕНЮ Функция ]") != std::string::npos;
+  EXPECT_TRUE(menuAgain) << "the Function menu did not come back after the editor; " << screensOf(run);
+  EXPECT_FALSE(run.screensShow("не удалось записать")) << "said a second time; " << screensOf(run);
+  EXPECT_FALSE(run.screensShow("Вводим интервал")) << "there is no function to search";
+  EXPECT_EQ(run.names(), std::set<std::string>{});
+}
+
+TEST(ReadOnlyDirectory, OnAReadOnlyMountWithoutDatTheEditorSaysSoAndEscLeavesIt) {
+  if (!canUseMountNamespaces()) GTEST_SKIP() << "needs root and unshare -m for a read-only bind mount";
+  HostileRun run;
+  runOnAReadOnlyMount(run);
+  run.run(OwnFunctionLeftWithEsc);
+  expectTheEditorLeftWithNothingWritten(run, "Read-only file system");
+}
+
+TEST(ReadOnlyDirectory, AsAUserWithoutWriteAccessWithoutDatTheEditorSaysSoAndEscLeavesIt) {
+  if (const std::string why = whyNotAsNobody(); !why.empty()) GTEST_SKIP() << why;
+  HostileRun run;
+  runAsNobody(run);
+  run.run(OwnFunctionLeftWithEsc);
+  expectTheEditorLeftWithNothingWritten(run, "Permission denied");
 }
 
 TEST(MissingFixedPart, WithoutBucl2AnywhereTheCommandsSaySoAndTheGraphIsEmpty) {

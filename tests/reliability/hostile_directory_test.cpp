@@ -10,15 +10,20 @@
 //
 // F12's temporary, which only the terminal display writes, is planted as a
 // link in the tmux test (tests/terminal/run_tmux_test.sh).
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/dos/dos_files.h"
 #include "reliability/hostile_run.h"
 #include "support/temp_directory.h"
 
@@ -43,6 +48,7 @@ const std::string OwnFunctionRefused = "<Enter> <Enter> <Enter> <Esc>";
 
 const std::string NotRegular = "ЭТО НЕ ОБЫЧНЫЙ ФАЙЛ (КАНАЛ ИЛИ УСТРОЙСТВО)";
 const std::string NotLoaded = "[ ФУНКЦИЯ НЕ ЗАГРУЖЕНА ]";
+const std::string LinkOut = "ЭТО ССЫЛКА НА ФАЙЛ ВНЕ ТЕКУЩЕГО КАТАЛОГА";
 
 // No run of the program needs more than this resident; reading a file of
 // gigabytes whole would.
@@ -79,6 +85,7 @@ struct HostileDirectoryCase {
   std::vector<std::string> notShown = {};
   // What must hold in the working directory afterwards.
   std::function<void(const HostileRun& run)> after = nullptr;
+  std::vector<std::string> environment = {};  // NAME=VALUE for the run
 };
 
 void PrintTo(const HostileDirectoryCase& c, std::ostream* out) { *out << c.what; }
@@ -89,6 +96,12 @@ std::vector<HostileDirectoryCase> hostileDirectories() {
     EXPECT_EQ(run.bytesOf("DAT"), Function);
   };
   const auto datKept = [](const HostileRun& run) { EXPECT_EQ(run.bytesOf("DAT"), Function); };
+  // A search loop of its own beside KEEP.DAT, which it would rewrite.
+  const auto plantRewritingLoop = [](HostileRun& run, const fs::path&) {
+    run.put("DAT", Function);
+    run.put("KEEP.DAT", "F2(x)\r\n");
+    run.put("bucl2.bas", "310 OPEN \"KEEP.DAT\" FOR OUTPUT AS #1\r\n320 PRINT #1,\"lost\"\r\n330 CLOSE #1\r\n");
+  };
   return {
       {"work1.bas a link to a file outside",
        [](HostileRun& run, const fs::path& outside) {
@@ -136,6 +149,15 @@ std::vector<HostileDirectoryCase> hostileDirectories() {
        [](HostileRun& run, const fs::path& outside) {
          run.put("DAT", Function);
          fs::create_symlink(outside / "target.txt", run.work / "data");
+       },
+       OwnFunction,
+       Roots,
+       {},
+       onlyDatIsLeft},
+      {"data a hard link to a file outside",
+       [](HostileRun& run, const fs::path& outside) {
+         run.put("DAT", Function);
+         ASSERT_EQ(::link((outside / "target.txt").c_str(), (run.work / "data").c_str()), 0);
        },
        OwnFunction,
        Roots,
@@ -197,11 +219,7 @@ std::vector<HostileDirectoryCase> hostileDirectories() {
        {},
        datKept},
       {"bucl2.bas planted that would rewrite KEEP.DAT",
-       [](HostileRun& run, const fs::path&) {
-         run.put("DAT", Function);
-         run.put("KEEP.DAT", "F2(x)\r\n");
-         run.put("bucl2.bas", "310 OPEN \"KEEP.DAT\" FOR OUTPUT AS #1\r\n320 PRINT #1,\"lost\"\r\n330 CLOSE #1\r\n");
-       },
+       plantRewritingLoop,
        OwnFunction,
        Roots,
        {},
@@ -209,6 +227,13 @@ std::vector<HostileDirectoryCase> hostileDirectories() {
          EXPECT_EQ(run.bytesOf("KEEP.DAT"), "F2(x)\r\n");
          EXPECT_EQ(run.names(), (std::set<std::string>{"DAT", "KEEP.DAT", "bucl2.bas"}));
        }},
+      {"bucl2.bas planted and a relative STABCRIT_DATA_DIR naming the working directory",
+       plantRewritingLoop,
+       OwnFunction,
+       Roots,
+       {},
+       [](const HostileRun& run) { EXPECT_EQ(run.bytesOf("KEEP.DAT"), "F2(x)\r\n"); },
+       {"STABCRIT_DATA_DIR=."}},
       {"a save onto a link out of the directory",
        [](HostileRun& run, const fs::path& outside) {
          run.put("DAT", Function);
@@ -218,6 +243,72 @@ std::vector<HostileDirectoryCase> hostileDirectories() {
        {"ФУНКЦИЯ НЕ СОХРАНЕНА: ЭТО ССЫЛКА НА ФАЙЛ ВНЕ ТЕКУЩЕГО КАТАЛОГА"},
        {},
        [](const HostileRun& run) { EXPECT_TRUE(isLink(run, "OUT.DAT")); }},
+      {"A.DAT a link to a private file outside, chosen",
+       [](HostileRun& run, const fs::path& outside) {
+         run.put("DAT", Function);
+         writeBytes(outside / "id_rsa", "-----BEGIN OPENSSH PRIVATE KEY-----\r\nsecret\r\n");
+         ::chmod((outside / "id_rsa").c_str(), 0600);
+         fs::create_symlink("../outside/id_rsa", run.work / "A.DAT");
+       },
+       ReadRefused,
+       {NotLoaded, "ФАЙЛ A.DAT", LinkOut},
+       {},
+       datKept},
+      {"A.DAT a link to the program's own environment, chosen",
+       [](HostileRun& run, const fs::path&) {
+         run.put("DAT", Function);
+         fs::create_symlink("/proc/self/environ", run.work / "A.DAT");
+       },
+       ReadRefused,
+       {NotLoaded, "ФАЙЛ A.DAT", LinkOut},
+       {},
+       datKept},
+      {"A.DAT private, read: DAT is as private",
+       [](HostileRun& run, const fs::path&) {
+         run.put("DAT", "F2(x)\r\n");
+         run.put("A.DAT", Function);
+         ::chmod((run.work / "A.DAT").c_str(), 0600);
+       },
+       ReadFirstFileKeys + "<Esc>",
+       {"[ МЕНЮ Файл ]", "A.DAT"},
+       {NotLoaded},
+       [](const HostileRun& run) {
+         EXPECT_EQ(run.bytesOf("DAT"), Function);
+         EXPECT_EQ(fs::status(run.work / "DAT").permissions() & fs::perms::all,
+                   fs::perms::owner_read | fs::perms::owner_write);
+       }},
+      {"65,537 function files",
+       [](HostileRun& run, const fs::path&) {
+         run.put("DAT", Function);
+         char name[16];
+         for (int n = 0; n < 65537; ++n) {
+           std::snprintf(name, sizeof name, "N%05d.DAT", n);
+           const int fd = ::open((run.work / name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+           ASSERT_GE(fd, 0) << name;
+           ::close(fd);
+         }
+       },
+       "<Down> <Enter> <Esc> <Esc>",
+       {"[ МЕНЮ Файл ]", "N00000.DAT", "[ СПИСОК НЕПОЛОН ]", "ФАЙЛОВ *.DAT БОЛЬШЕ 32767: ПОКАЗАНЫ ПЕРВЫЕ 32767"}},
+      {"DAT a sparse file of 2 GiB, saved",
+       [](HostileRun& run, const fs::path&) {
+         run.put("DAT", Function);
+         ASSERT_EQ(::truncate((run.work / "DAT").c_str(), 2LL << 30), 0);
+       },
+       SaveKeys + "COPY.DAT <Enter> <Enter> <Esc>",
+       {"ФУНКЦИЯ НЕ СОХРАНЕНА: ФАЙЛ DAT. БОЛЬШЕ 64 КБ - ЭТО НЕ ФАЙЛ ФУНКЦИИ"},
+       {},
+       [](const HostileRun& run) { EXPECT_FALSE(run.has("COPY.DAT")); }},
+      {"DAT a link to a private file outside, saved",
+       [](HostileRun& run, const fs::path& outside) {
+         writeBytes(outside / "id_rsa", "secret\r\n");
+         ::chmod((outside / "id_rsa").c_str(), 0600);
+         fs::create_symlink(outside / "id_rsa", run.work / "DAT");
+       },
+       SaveKeys + "COPY.DAT <Enter> <Enter> <Esc>",
+       {"ФУНКЦИЯ НЕ СОХРАНЕНА: ФАЙЛ DAT. - ЭТО ССЫЛКА НА ФАЙЛ ВНЕ ТЕКУЩЕГО КАТАЛОГА"},
+       {},
+       [](const HostileRun& run) { EXPECT_FALSE(run.has("COPY.DAT")); }},
       {"a save onto a link within the directory",
        [](HostileRun& run, const fs::path&) {
          run.put("DAT", Function);
@@ -245,7 +336,7 @@ TEST_P(HostileDirectory, ChangesNothingOutsideAnswersEveryKeyAndSaysWhy) {
   c.plant(run, outside);
   const auto before = snapshot(outside);
 
-  run.run(c.keys);
+  run.run(c.keys, c.environment);
 
   ASSERT_NE(run.status, HostileRun::TimedOut) << c.what << ": the program hung; " << screensOf(run);
   EXPECT_EQ(run.status, 0) << c.what << ": " << screensOf(run);
@@ -255,6 +346,49 @@ TEST_P(HostileDirectory, ChangesNothingOutsideAnswersEveryKeyAndSaysWhy) {
     EXPECT_FALSE(run.screensShow(text)) << c.what << ": a screen shows " << text;
   EXPECT_LT(run.maxResidentKilobytes, ResidentLimitKilobytes) << c.what;
   if (c.after) c.after(run);
+}
+
+// A save onto a link that stays in the directory (IN.DAT -> sub/REAL.DAT),
+// while another thread keeps exchanging the subdirectory on the link's way
+// with a link to a directory outside (renameat2 RENAME_EXCHANGE), as someone
+// sharing the directory could: each save lands in the directory or is
+// refused, and nothing, not even a temporary file, is ever written outside.
+TEST(RacedSave, ALinkOnTheWaySwappedForOneOutsideNeverLetsTheSaveOut) {
+  const TempDirectory scratch("stabcrit-race");
+  const fs::path work = scratch.path() / "work";
+  const fs::path outside = scratch.path() / "outside";
+  fs::create_directories(work / "sub");
+  fs::create_directories(outside);
+  writeBytes(work / "DAT", Function);
+  fs::create_symlink("sub/REAL.DAT", work / "IN.DAT");
+  fs::create_symlink("../outside", work / "swap");
+
+  std::atomic<bool> stop{false};
+  std::atomic<long> exchanges{0};
+  std::thread racer([&] {
+    const std::string sub = (work / "sub").string(), swap = (work / "swap").string();
+    while (!stop.load()) {
+      if (::renameat2(AT_FDCWD, sub.c_str(), AT_FDCWD, swap.c_str(), RENAME_EXCHANGE) == 0) ++exchanges;
+    }
+  });
+  int saved = 0;
+  {
+    const CurrentDirectory inWork(work);
+    constexpr int Saves = 300;
+    for (int n = 0; n < Saves && fs::is_empty(outside); ++n) {
+      platform::DosFiles files;
+      saved += files.copyFile("DAT.", "IN.DAT", platform::LinkRule::FollowWithinDirectory, 1 << 16);
+    }
+  }
+  stop = true;
+  racer.join();
+
+  std::vector<std::string> escaped;
+  for (const auto& entry : fs::directory_iterator(outside)) escaped.push_back(entry.path().filename().string());
+  EXPECT_TRUE(escaped.empty()) << "written outside the working directory: " << ::testing::PrintToString(escaped);
+  EXPECT_GT(exchanges.load(), 0) << "the race never ran";
+  EXPECT_GT(saved, 0) << "no save went through the link, so none was raced";
+  std::printf("%d saves through the link, %ld exchanges meanwhile\n", saved, exchanges.load());
 }
 
 INSTANTIATE_TEST_SUITE_P(Hostile, HostileDirectory, ::testing::ValuesIn(hostileDirectories()),

@@ -42,6 +42,8 @@ std::string lines(const char* word, int count) {
 
 const std::string OldBytes = "F2(x)\r\n" + lines("old", 90000);
 const std::string NewBytes = "F1(x)*3\r\n" + lines("new", 150000);
+// What the program saves is a function file, at most 64 KB: as large as that.
+const std::string NewFunctionFile = "F1(x)*3\r\n" + lines("new", 3800);
 
 void writeAtomically(const fs::path& path, const std::string& bytes) {
   const fs::path temporary = path.parent_path() / "restore.tmp";
@@ -65,7 +67,7 @@ pid_t startCopy(const fs::path& directory) {
   if (child == 0) {
     if (chdir(directory.c_str()) != 0) _exit(126);
     platform::DosFiles files;
-    _exit(files.copyFile("DAT.", "F.DAT", platform::LinkRule::FollowWithinDirectory) ? 0 : 1);
+    _exit(files.copyFile("DAT.", "F.DAT", platform::LinkRule::FollowWithinDirectory, NewBytes.size()) ? 0 : 1);
   }
   return child;
 }
@@ -106,16 +108,16 @@ class InterruptedSave : public ::testing::Test {
   }
 
   // After a kill: the target is old or new, whole; back to old for the next kill.
-  void checkAndReset(const fs::path& target, Outcomes& outcomes, int attempt) {
+  void checkAndReset(const fs::path& target, Outcomes& outcomes, int attempt, const std::string& newBytes = NewBytes) {
     const std::string now = fileBytes(target);
     if (now == OldBytes) {
       ++outcomes.old;
-    } else if (now == NewBytes) {
+    } else if (now == newBytes) {
       ++outcomes.replaced;
       writeAtomically(target, OldBytes);
     } else {
       ADD_FAILURE() << "kill " << attempt << ": the target holds " << now.size() << " bytes, neither the old "
-                    << OldBytes.size() << " nor the new " << NewBytes.size();
+                    << OldBytes.size() << " nor the new " << newBytes.size();
       writeAtomically(target, OldBytes);
     }
   }
@@ -163,14 +165,15 @@ TEST_F(InterruptedSave, TheCopyServiceKilledAtRandomMomentsLeavesTheOldOrTheNewF
 
 TEST_F(InterruptedSave, TheProgramsSaveKilledAtRandomMomentsLeavesTheOldOrTheNewFileWhole) {
   const std::string keys = SaveKeys + "F.DAT <Enter> <Esc>";
+  ASSERT_LE(NewFunctionFile.size(), 64u * 1024);
   HostileRun measured;
-  measured.put("DAT", NewBytes);
+  measured.put("DAT", NewFunctionFile);
   measured.put("F.DAT", OldBytes);
   const auto began = Clock::now();
   measured.run(keys);
   const auto whole = Clock::now() - began;
   ASSERT_EQ(measured.status, 0) << screensOf(measured);
-  ASSERT_EQ(measured.bytesOf("F.DAT"), NewBytes);
+  ASSERT_EQ(measured.bytesOf("F.DAT"), NewFunctionFile);
 
   const unsigned seed = 7;
   std::mt19937 random(seed);
@@ -182,7 +185,7 @@ TEST_F(InterruptedSave, TheProgramsSaveKilledAtRandomMomentsLeavesTheOldOrTheNew
   constexpr int KillsDuringTheCopy = 5;
   for (int attempt = 0; attempt < RandomKills + KillsDuringTheCopy; ++attempt) {
     HostileRun run;
-    run.put("DAT", NewBytes);
+    run.put("DAT", NewFunctionFile);
     run.put("F.DAT", OldBytes);
     const auto moment = randomMoment(random, whole);
     run.start(keys);
@@ -190,8 +193,8 @@ TEST_F(InterruptedSave, TheProgramsSaveKilledAtRandomMomentsLeavesTheOldOrTheNew
     else waitForATemporary(run.work, whole * 3);
     kill(-run.pid(), SIGKILL);
     run.finish();
-    checkAndReset(run.work / "F.DAT", outcomes, attempt);
-    EXPECT_EQ(run.bytesOf("DAT"), NewBytes) << "kill " << attempt << ": the working file changed";
+    checkAndReset(run.work / "F.DAT", outcomes, attempt, NewFunctionFile);
+    EXPECT_EQ(run.bytesOf("DAT"), NewFunctionFile) << "kill " << attempt << ": the working file changed";
     expectOnlyHiddenTemporaries(run.work, {"DAT", "F.DAT"});
     midway += othersIn(run.work, {"DAT", "F.DAT"}).size();
   }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "support/device_node.h"
@@ -53,6 +54,26 @@ TEST_F(RunnerFiles, AFifoADeviceOrALinkUnderTheNameIsAnAccessErrorInEveryMode) {
   EXPECT_TRUE(fs::is_fifo(directory_ / "data"));
   EXPECT_EQ(outsideBytes(), "precious");
   EXPECT_FALSE(fs::exists(outside_ / "created.txt"));
+}
+
+// An output file is a new file renamed over the name when it is closed:
+// until then the name holds what it held, and a hard link to the old file,
+// wherever it stands, keeps its bytes.
+TEST_F(RunnerFiles, OutputIsANewFileThatReplacesTheNameWhenClosed) {
+  ASSERT_EQ(::link((outside_ / "target.txt").c_str(), (directory_ / "data").c_str()), 0);
+  FileTable files(directory_);
+  ASSERT_FALSE(files.open(1, "data.", FileMode::Output));
+  ASSERT_FALSE(files.writeLine(1, " 1 \r\n"));
+  EXPECT_EQ(fileBytes(directory_ / "data"), "precious") << "replaced only when closed";
+  ASSERT_FALSE(files.close(1));
+  EXPECT_EQ(fileBytes(directory_ / "data"), " 1 \r\n\x1a");
+  EXPECT_EQ(outsideBytes(), "precious");
+  EXPECT_EQ(std::distance(fs::directory_iterator(directory_), fs::directory_iterator()), 1) << "no temporary is left";
+
+  ASSERT_FALSE(files.open(1, "DATA", FileMode::Append));  // appending goes on in the new file
+  ASSERT_FALSE(files.writeLine(1, " 2 \r\n"));
+  ASSERT_FALSE(files.close(1));
+  EXPECT_EQ(fileBytes(directory_ / "data"), " 1 \r\n 2 \r\n\x1a");
 }
 
 TEST_F(RunnerFiles, InputIsReadAsTheProgramAsksForIt) {

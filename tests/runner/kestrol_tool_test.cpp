@@ -10,6 +10,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -56,6 +58,27 @@ TEST_F(KestrolTool, RunsTheProgramInTheCurrentDirectory) {
   EXPECT_EQ(kestrol("work.bas"), 0);
   EXPECT_EQ(fileBytes(directory_ / "data"), " 2.5 \r\n\x1a");
   EXPECT_EQ(errors(), "");
+}
+
+// data. run by hand where an archive left it as a hard link to a file
+// elsewhere: the result is a new file under the name, the other file keeps
+// its bytes, and no temporary stays behind.
+TEST_F(KestrolTool, WritesANewFileOverTheNameAndLeavesAHardLinkedFileAsItWas) {
+  const stabcrit::testing::TempDirectory elsewhere("stabcrit-outside");
+  const fs::path precious = elsewhere.write("precious.txt", "precious\n");
+  ::chmod(precious.c_str(), 0640);
+  ASSERT_EQ(::link(precious.c_str(), (directory_ / "data").c_str()), 0) << std::strerror(errno);
+  write("work.bas", "10 OPEN \"data.\" FOR OUTPUT AS #1: PRINT #1, 2.5: CLOSE\r\n20 SYSTEM\r\n");
+  EXPECT_EQ(kestrol("work.bas"), 0) << errors();
+  EXPECT_EQ(fileBytes(directory_ / "data"), " 2.5 \r\n\x1a");
+  EXPECT_EQ(fileBytes(precious), "precious\n");
+  EXPECT_EQ(fs::status(directory_ / "data").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
+      << "the new file has the permissions of the one it replaced";
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory_)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"data", "work.bas"}));
 }
 
 TEST_F(KestrolTool, FindsTheProgramByItsDosName) {

@@ -20,26 +20,24 @@ constexpr int MessageRow = 13;
 constexpr std::uint8_t WindowAttr = 0x17;  // light grey on blue
 
 // The headless display that also notes each new state of the progress
-// message row as the screen is presented, and can press F1 in the middle of
-// the work at its n-th look for input.
+// message row as the screen is presented, counts the looks for input (one
+// at each step boundary) while each state stands, and can press F1 in the
+// middle of the work at its n-th look for input.
 class WatchingDisplay : public platform::HeadlessDisplay {
  public:
   void present(const Machine& machine) override {
     HeadlessDisplay::present(machine);
-    std::string row;
-    for (int c = 1; c <= Machine::Columns; ++c) row += static_cast<char>(machine.charAt(MessageRow, c));
+    const std::string row = messageRowOf(machine);
     if (rows.empty() || rows.back() != row) rows.push_back(row);
-    ++presentsSinceChange[rows.size() - 1];
   }
   // A frame the display must send, unlike a present, which it may skip.
   void animationFrame(const Machine& machine) override {
     HeadlessDisplay::animationFrame(machine);
-    std::string row;
-    for (int c = 1; c <= Machine::Columns; ++c) row += static_cast<char>(machine.charAt(MessageRow, c));
-    sentRows.push_back(row);
+    sentRows.push_back(messageRowOf(machine));
     presentsBeforeSent.push_back(framesPresented());
   }
   std::vector<platform::InputEvent> waitInput(const Machine& machine, int timeoutMs, bool wantsKey) override {
+    if (!rows.empty() && rows.back() == messageRowOf(machine)) ++looksSinceChange[rows.size() - 1];
     if (++looks == pressF1AtLook) {
       return {{platform::InputEvent::Kind::Key, platform::extendedKey(platform::scan::F1)}};
     }
@@ -47,11 +45,18 @@ class WatchingDisplay : public platform::HeadlessDisplay {
   }
 
   std::vector<std::string> rows;
-  std::map<std::size_t, int> presentsSinceChange;
+  std::map<std::size_t, int> looksSinceChange;
   std::vector<std::string> sentRows;    // the message row at each frame that must be sent
   std::vector<int> presentsBeforeSent;  // presents before each of them
   int looks = 0;
   int pressF1AtLook = -1;
+
+ private:
+  static std::string messageRowOf(const Machine& machine) {
+    std::string row;
+    for (int c = 1; c <= Machine::Columns; ++c) row += static_cast<char>(machine.charAt(MessageRow, c));
+    return row;
+  }
 };
 
 class ExampleEvaluation : public ::testing::Test {
@@ -109,8 +114,8 @@ TEST_F(ExampleEvaluation, SamplesTheDefaultIntervalInsideTheProgressWindow) {
   EXPECT_EQ(display->rows[0], messageRow(cp866("Идет расчет")));
   EXPECT_EQ(display->rows[1], messageRow(cp866("РАСЧЕТ  ЗАВЕРШЕН")));
   EXPECT_EQ(display->rows[2], messageRow(waitingMessage));
-  EXPECT_GE(display->presentsSinceChange[0], 628) << "every pass of the sampling is a step boundary";
-  EXPECT_GE(display->presentsSinceChange[1], 18) << "the one-second pause";
+  EXPECT_GE(display->looksSinceChange[0], 628) << "every pass of the sampling is a step boundary";
+  EXPECT_GE(display->looksSinceChange[1], 18) << "the one-second pause";
   // The first message goes to the terminal before the sampling starts, not
   // only as frames that a display may skip while the work goes on.
   ASSERT_FALSE(display->sentRows.empty()) << "no frame was sent for the first message";

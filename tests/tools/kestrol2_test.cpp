@@ -21,6 +21,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/child/vterm_screen.h"
@@ -106,15 +107,23 @@ class EditorSession {
     return waitFor([&] { return rowText(row).find(utf8) != std::string::npos; });
   }
 
-  // Reads until the editor has closed the terminal, then its exit status.
+  // Reads until the editor has closed the terminal, then its exit status;
+  // nullopt when it is still running by then (the destructor kills it).
   std::optional<int> finish() {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (readSome(limit)) {
     }
     int raw = 0;
-    if (::waitpid(pid_, &raw, 0) != pid_) return std::nullopt;
-    status_ = raw;
-    return raw;
+    for (int tries = 0; tries < 100; ++tries) {
+      const pid_t ended = ::waitpid(pid_, &raw, WNOHANG);
+      if (ended == pid_) {
+        status_ = raw;
+        return raw;
+      }
+      if (ended < 0) return std::nullopt;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return std::nullopt;
   }
 
   std::string rowText(int row) const { return pc_.rowText(row); }
@@ -308,6 +317,27 @@ TEST_F(Kestrol2, AFailedWriteIsShownAndTheEditorStaysOpen) {
   expectNormalEnd(*session);
 }
 
+// Esc and Ctrl+C always leave, also when the missing file cannot be given its
+// empty line: nothing is written and the editor says why once it has ended.
+// (The directory goes away after the editor has opened: nowhere is left to
+// create the file.)
+TEST_F(Kestrol2, EscAndCtrlCLeaveWhenTheMissingFileCannotBeCreated) {
+  for (const KeyStroke closing : {Esc, ordinaryKey(3)}) {
+    SCOPED_TRACE(closing.ch == 27 ? "Esc" : "Ctrl+C");
+    const fs::path sub = directory_ / "sub";
+    fs::create_directory(sub);
+    auto session = std::make_unique<EditorSession>(sub, "DAT.");
+    ASSERT_TRUE(session->waitForText(1, "Функция устойчивости")) << session->output();
+    fs::remove_all(sub);
+    session->type("F1(x)");
+    session->press(closing);
+    const auto status = session->finish();
+    ASSERT_TRUE(status.has_value()) << "the editor is still open: " << session->rowText(FileMessageRow);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
+    EXPECT_NE(session->output().find("kestrol2: не удалось записать"), std::string::npos) << session->output();
+  }
+}
+
 // What an archive may leave as DAT: the editor says why on its standard error
 // and ends with status 2 at once, without waiting on a FIFO, reading a device
 // or holding a file of gigabytes; the file stays as it was.
@@ -354,6 +384,7 @@ TEST_F(Kestrol2, SavingOverALinkReplacesTheLinkNotWhatItPointsTo) {
   const fs::path work = directory_ / "work";
   fs::create_directory(work);
   writeBytes(outside / "shared.dat", "F1(x)\r\nnotes\r\n");
+  ::chmod((outside / "shared.dat").c_str(), 0600);
   fs::create_symlink(outside / "shared.dat", work / "DAT");
   EditorSession session(work, "DAT.");
   ASSERT_TRUE(session.waitForText(FieldRow, "F1(x)")) << session.output();
@@ -363,6 +394,8 @@ TEST_F(Kestrol2, SavingOverALinkReplacesTheLinkNotWhatItPointsTo) {
   EXPECT_FALSE(fs::is_symlink(work / "DAT"));
   EXPECT_EQ(fileBytes(work / "DAT"), "F1(x)+1\r\nnotes\r\n");
   EXPECT_EQ(fileBytes(outside / "shared.dat"), "F1(x)\r\nnotes\r\n");
+  EXPECT_EQ(fs::status(work / "DAT").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+      << "the new DAT carries the rest of the file it was read from: no one may read it who could not read that";
 }
 
 // Every signal that ends the editor, SIGTERM and SIGHUP as much as SIGQUIT,

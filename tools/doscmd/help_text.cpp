@@ -51,8 +51,9 @@ Environment:
                         relative one is passed over, as it would name the
                         current directory
   STABCRIT_DATA_DIR=DIR
-                        searched first for bucl2.bas and for a COPY source
-                        that the current directory lacks
+                        an absolute directory searched first for bucl2.bas
+                        and for a COPY source that the current directory
+                        lacks (a relative one is passed over)
 
 Examples:
   doscmd /C copy work1.bas + bucl2.bas,work.bas

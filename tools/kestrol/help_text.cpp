@@ -13,7 +13,9 @@ the file data. PROGRAM.BAS is found in the current directory without regard to
 case, as a DOS name, and read only when it is a regular file of at most
 1024 KB. The program is compiled once and then run; it runs no commands and
 opens only plain file names in the current directory, only regular files,
-never through a link and never waiting on a FIFO.
+never through a link and never waiting on a FIFO. A file opened FOR OUTPUT is
+written as a new file and takes the name when it is closed: a file that stood
+under the name, or a hard link to one elsewhere, is never written into.
 
 The language:
   lines                 numbered, statements separated by ":", REM or ' for

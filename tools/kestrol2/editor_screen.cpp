@@ -70,6 +70,10 @@ EditorScreen::EditorScreen(FunctionFile& file, std::string displayName)
     : file_(file), displayName_(std::move(displayName)), editor_(file.firstLine) {
   if (file.firstLine.size() > LineLimit)
     fileMessage_ = "Строка длиннее 255 символов: оставлены первые 255 (файл не изменится без Enter)";
+  // Said once, before anything is typed: Enter would only fail, Esc leaves.
+  if (!file.existed && !file.creationProblem.empty())
+    fileMessage_ =
+        "Файл " + displayName_ + " не создать (" + file.creationProblem + "): функция не сохранится, Esc - выйти";
 }
 
 int EditorScreen::fieldWidth() const { return COLS - 2 * FieldColumn > 1 ? COLS - 2 * FieldColumn : 1; }
@@ -140,6 +144,10 @@ void EditorScreen::draw() {
 EditorScreen::Step EditorScreen::writeOrStay(std::string_view line, EditorOutcome outcome) {
   std::string why;
   if (saveFunctionFile(file_, line, why)) return outcome;
+  if (!file_.existed && !file_.creationProblem.empty()) {
+    beep();  // the note shown since the editor opened says why, and stays
+    return std::nullopt;
+  }
   fileMessage_ = why;
   fileMessageIsError_ = true;
   return std::nullopt;
@@ -147,11 +155,15 @@ EditorScreen::Step EditorScreen::writeOrStay(std::string_view line, EditorOutcom
 
 EditorScreen::Step EditorScreen::save() { return writeOrStay(editor_.text(), EditorOutcome::Saved); }
 
+// Esc and Ctrl+C always leave. The program reads the first line of the file
+// after the editor: a missing file gets one empty line where it can be
+// created; where it cannot, nothing is written, and the program goes on as
+// with no function.
 EditorScreen::Step EditorScreen::leave() {
-  if (file_.existed) return EditorOutcome::Left;
-  // The program reads the first line of the file after the editor: a missing
-  // file gets one empty line.
-  return writeOrStay("", EditorOutcome::Left);
+  if (file_.existed || !file_.creationProblem.empty()) return EditorOutcome::Left;
+  std::string why;
+  if (!saveFunctionFile(file_, "", why)) leftUnwritten_ = why;
+  return EditorOutcome::Left;
 }
 
 EditorScreen::Step EditorScreen::handleCharacter(wchar_t ch) {

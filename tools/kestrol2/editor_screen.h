@@ -16,8 +16,13 @@ class EditorScreen {
  public:
   EditorScreen(FunctionFile& file, std::string displayName);
 
-  // Runs until Enter or Esc has done its file work; ncurses must be running.
+  // Runs until Enter has saved the file, or Esc or Ctrl+C has left it;
+  // ncurses must be running.
   EditorOutcome run();
+
+  // Why Esc could not give a missing file its empty line (UTF-8), for saying
+  // once the editor's screen is gone; empty when it could or had not to.
+  const std::string& leftUnwritten() const { return leftUnwritten_; }
 
  private:
   // An outcome ends the run; nullopt goes on editing.
@@ -41,6 +46,7 @@ class EditorScreen {
   std::size_t offset_ = 0;   // first character shown in the field
   std::string fileMessage_;  // UTF-8: why the last write failed, or a note
   bool fileMessageIsError_ = false;
+  std::string leftUnwritten_;
 };
 
 }  // namespace stabcrit::kestrol2

@@ -1,5 +1,9 @@
 #include "function_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <system_error>
 
@@ -29,7 +33,7 @@ namespace {
 // The whole file, which must be a regular file (a FIFO or a device is refused
 // without waiting on it) of at most FunctionFileLimit bytes: the editor keeps
 // everything after the first line, and a larger file is no function file.
-bool readBounded(const fs::path& path, std::string& bytes, std::string& why) {
+bool readBounded(const fs::path& path, std::string& bytes, mode_t& permissions, std::string& why) {
   platform::RegularFile in(path);
   if (in.notRegular()) {
     why = "это не обычный файл (канал или устройство): " + path.string();
@@ -39,6 +43,7 @@ bool readBounded(const fs::path& path, std::string& bytes, std::string& why) {
     why = "не удаётся открыть " + path.string() + ": " + std::strerror(in.error());
     return false;
   }
+  permissions = in.permissions();
   switch (in.readWhole(state::FunctionFileLimit, bytes)) {
     case platform::RegularFile::Whole::Read: return true;
     case platform::RegularFile::Whole::TooLarge:
@@ -48,6 +53,15 @@ bool readBounded(const fs::path& path, std::string& bytes, std::string& why) {
   }
   why = "не удаётся прочитать " + path.string();
   return false;
+}
+
+// Why a new file cannot be made in the directory (a directory we may not
+// write, a read-only disk), looked up with the permissions the editor runs
+// with; empty when it can.
+std::string creationProblemIn(const fs::path& directory) {
+  const fs::path where = directory.empty() ? fs::path(".") : directory;
+  if (::faccessat(AT_FDCWD, where.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return {};
+  return std::strerror(errno);
 }
 
 }  // namespace
@@ -62,7 +76,7 @@ std::optional<FunctionFile> openFunctionFile(std::string_view dosName, std::stri
       return std::nullopt;
     }
     std::string bytes;
-    if (!readBounded(*existing, bytes, why)) return std::nullopt;
+    if (!readBounded(*existing, bytes, file.permissions, why)) return std::nullopt;
     file.path = *existing;
     file.existed = true;
     splitFirstLine(bytes, file.firstLine, file.rest);
@@ -74,6 +88,7 @@ std::optional<FunctionFile> openFunctionFile(std::string_view dosName, std::stri
     return std::nullopt;
   }
   file.path = *created;
+  file.creationProblem = creationProblemIn(file.path.parent_path());
   return file;
 }
 
@@ -83,6 +98,7 @@ bool saveFunctionFile(FunctionFile& file, std::string_view line, std::string& wh
     replacement.write(line);
     replacement.write("\r\n");
     replacement.write(file.rest);
+    replacement.limitPermissions(file.permissions);
     replacement.commit();
   } catch (const std::system_error& error) {
     why = "не удалось записать " + file.path.string() + ": " + error.code().message();

@@ -20,14 +20,17 @@ function with an error can be saved too).
 Keys:
   Enter                 save the line and end
   Esc, Ctrl+C           end and leave the file as it was (a missing file gets
-                        one empty line, which stabcrit reads as no function)
+                        one empty line, which stabcrit reads as no function;
+                        in a directory that takes no new file, nothing is
+                        written and the editor says so when it opens)
   Left, Right, Home, End
                         move the cursor
   Backspace, Del        delete before or under the cursor
   Ins                   switch between inserting and overwriting
 
 The file is replaced through a temporary file, so a failed write leaves it as
-it was; the failure is shown and the editor stays open. A link standing under
+it was; the failure is shown and the editor stays open (Esc still leaves). The
+new file never has wider permissions than the one it was read from. A link standing under
 FILE is read through, and the save replaces the link with the new file: what
 it pointed to is left as it was.
 

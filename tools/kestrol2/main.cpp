@@ -4,8 +4,9 @@
 // trailing dot for no extension) in the terminal and keeps the rest of the
 // file byte for byte. Enter saves, Esc leaves the file as it was (a missing
 // file is created with one empty line, which the program reads as "no
-// function"). Exit status: 0 saved or left, 1 when the terminal went away or
-// could not be used, 2 for a wrong command line or an unusable file.
+// function"; where its directory takes no new file, nothing is written).
+// Exit status: 0 saved or left, 1 when the terminal went away or could not
+// be used, 2 for a wrong command line or an unusable file.
 #include <curses.h>
 #include <langinfo.h>
 #include <unistd.h>
@@ -90,5 +91,6 @@ int main(int argc, char** argv) {
   EditorScreen editor(*file, argv[1]);
   const EditorOutcome outcome = editor.run();
   stopCurses(screen);
+  if (!editor.leftUnwritten().empty()) std::fprintf(stderr, "kestrol2: %s\n", editor.leftUnwritten().c_str());
   return outcome == EditorOutcome::TerminalLost ? ExitTerminal : 0;
 }

@@ -1,5 +1,7 @@
 #include "platform/dos/dos_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -8,10 +10,12 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 #include "platform/basic/basic_error.h"
 #include "platform/dos/dos_names.h"
+#include "platform/dos/open_beneath.h"
 #include "platform/dos/regular_file.h"
 
 namespace stabcrit::platform {
@@ -54,24 +58,33 @@ std::string directoryPartOf(std::string_view dosPath) {
   return std::string(dosPath.substr(0, dosPath.size() - splitDosPath(dosPath).name.size()));
 }
 
-// The host file a write to dosName replaces or creates, under the link rule;
-// throws the DOS error. A link the rule refuses is denied access, as DOS
-// denies a file it may not write. What stands under the name is looked at
-// without following a link the write replaces.
-fs::path writeTarget(std::string_view dosName, const char* service, LinkRule rule) {
+// The file a write to dosName replaces or creates, under the link rule, in
+// its directory held open; throws the DOS error. A link the rule refuses is
+// denied access, as DOS denies a file it may not write. A link the rule
+// follows is resolved beneath the name's directory, which the write then
+// happens in, whatever is renamed there meanwhile.
+WriteTarget writeTarget(std::string_view dosName, const char* service, LinkRule rule) {
   std::string name = withoutTrailingDot(splitDosPath(dosName.substr(0, dosName.find('\0'))).name);
   if (name.empty() || hasWildcard(name)) throw BasicError(BadFileName, describe(service, dosName));
   auto named = targetFilePath(dosName);
   if (!named) throw BasicError(error::PathNotFound, describe(service, dosName));
-  auto target = replacementTarget(*named, rule);
+  const fs::path directoryPath = named->parent_path().empty() ? fs::path(".") : named->parent_path();
+  DirectoryHandle directory;
+  try {
+    directory = DirectoryHandle::open(directoryPath);
+  } catch (const std::system_error& e) {
+    throw BasicError(errorForErrno(e.code().value()), describe(service, dosName));
+  }
+  auto target = writeTargetBeneath(directory.fd(), directoryPath, named->filename(), rule);
   if (!target)
     throw BasicError(error::AccessDenied, describe(service, dosName) + ": a link that leads out of the directory");
-  std::error_code ec;
-  const fs::file_status status = fs::symlink_status(*target, ec);
-  if (fs::is_directory(status)) throw BasicError(error::AccessDenied, describe(service, dosName));
-  if (fs::is_regular_file(status) && ::access(target->c_str(), W_OK) != 0)
-    throw BasicError(error::AccessDenied, describe(service, dosName));
-  return *target;
+  struct stat st {};
+  if (::fstatat(target->directory.fd(), target->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISDIR(st.st_mode)) throw BasicError(error::AccessDenied, describe(service, dosName));
+    if (S_ISREG(st.st_mode) && ::faccessat(target->directory.fd(), target->name.c_str(), W_OK, AT_EACCESS) != 0)
+      throw BasicError(error::AccessDenied, describe(service, dosName));
+  }
+  return std::move(*target);
 }
 
 // The host file a read of dosName opens; throws 53 (or 76 for a missing directory).
@@ -139,6 +152,19 @@ std::uint64_t freeBytesOf(const fs::path& directory) {
   return static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
 }
 
+std::string refusalText(DosFiles::ReadRefusal refusal, int errnoValue, std::uint64_t limit) {
+  switch (refusal) {
+    case DosFiles::ReadRefusal::None: break;
+    case DosFiles::ReadRefusal::Missing: return "no such file";
+    case DosFiles::ReadRefusal::Directory: return "a directory";
+    case DosFiles::ReadRefusal::NotRegular: return "not a regular file";
+    case DosFiles::ReadRefusal::OutsideDirectory: return "a link that leads out of the directory";
+    case DosFiles::ReadRefusal::TooLarge: return "larger than " + std::to_string(limit) + " bytes";
+    case DosFiles::ReadRefusal::Unreadable: return std::strerror(errnoValue);
+  }
+  return {};
+}
+
 }  // namespace
 
 struct DosFiles::OpenFile {
@@ -199,12 +225,12 @@ void DosFiles::openOutput(std::string_view dosName, int number) {
   if (number < 1 || number > MaxFileNumber)
     throw BasicError(error::BadFileNumber, describe("open for output", dosName));
   if (open_.count(number)) throw BasicError(FileAlreadyOpen, describe("open for output", dosName));
-  fs::path target = writeTarget(dosName, "open for output", LinkRule::ReplaceLink);
+  WriteTarget target = writeTarget(dosName, "open for output", LinkRule::ReplaceLink);
   auto file = std::make_unique<OpenFile>();
   file->mode = OpenFile::Mode::Output;
   file->dosName = dosName;
   try {
-    file->output = std::make_unique<ReplacementFile>(target);
+    file->output = std::make_unique<ReplacementFile>(std::move(target));
   } catch (const std::system_error& e) {
     throw BasicError(errorForErrno(e.code().value()), describe("open for output", dosName) + ": " + e.what());
   }
@@ -308,31 +334,62 @@ void DosFiles::closeAll() {
   }
 }
 
-bool DosFiles::copyFile(std::string_view sourceDosName, std::string_view destinationDosName, LinkRule rule,
-                        std::string* why) {
-  auto fail = [&](const std::string& reason) {
-    if (why) *why = reason;
-    return false;
+DosFiles::WholeFile DosFiles::readWholeFile(std::string_view dosName, std::uint64_t limit) {
+  WholeFile whole;
+  auto refused = [&](ReadRefusal why, int errnoValue = 0) {
+    whole.refusal = why;
+    whole.error = errnoValue;
+    return whole;
   };
+  fs::path source;
   try {
-    fs::path source = readSource(sourceDosName, "copy");
-    fs::path target = writeTarget(destinationDosName, "copy", rule);
-    RegularFile in = openRegular(source, "copy", sourceDosName);
-    ReplacementFile out(target);
-    std::array<char, 1 << 16> buffer;
-    for (;;) {
-      const ssize_t n = in.read(buffer.data(), buffer.size());
-      if (n < 0) return fail("cannot read " + std::string(sourceDosName));
-      if (n == 0) break;
-      out.write(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
-    }
+    source = readSource(dosName, "read");
+  } catch (const BasicError& e) {
+    return refused(e.number() == error::AccessDenied ? ReadRefusal::Directory : ReadRefusal::Missing);
+  }
+  RegularFile in(AT_FDCWD, source);
+  if (in.leadsOutOfDirectory()) return refused(ReadRefusal::OutsideDirectory);
+  if (in.notRegular()) return refused(ReadRefusal::NotRegular);
+  if (!in.isOpen()) return refused(in.error() == ENOENT ? ReadRefusal::Missing : ReadRefusal::Unreadable, in.error());
+  switch (in.readWhole(limit, whole.bytes)) {
+    case RegularFile::Whole::Read: break;
+    case RegularFile::Whole::TooLarge: return refused(ReadRefusal::TooLarge);
+    case RegularFile::Whole::Failed: return refused(ReadRefusal::Unreadable, errno);
+  }
+  whole.permissions = in.permissions();
+  return whole;
+}
+
+bool DosFiles::replaceFile(std::string_view destinationDosName, std::string_view bytes, LinkRule rule,
+                           mode_t permissionLimit, std::string* why) {
+  try {
+    ReplacementFile out(writeTarget(destinationDosName, "write", rule));
+    out.write(bytes);
+    out.limitPermissions(permissionLimit);
     out.commit();
     return true;
   } catch (const BasicError& e) {
-    return fail(e.what());
+    if (why) *why = e.what();
   } catch (const std::system_error& e) {
-    return fail(e.what());
+    if (why) *why = e.what();
   }
+  return false;
+}
+
+bool DosFiles::copyFile(std::string_view sourceDosName, std::string_view destinationDosName, LinkRule rule,
+                        std::uint64_t limit, std::string* why) {
+  const WholeFile source = readWholeFile(sourceDosName, limit);
+  if (source.refusal != ReadRefusal::None) {
+    if (why) *why = describe("copy", sourceDosName) + ": " + refusalText(source.refusal, source.error, limit);
+    return false;
+  }
+  return replaceFile(destinationDosName, source.bytes, rule, source.permissions, why);
+}
+
+std::optional<std::string> firstTextLine(std::string_view bytes) {
+  bytes = bytes.substr(0, bytes.find(EndOfText));
+  if (bytes.empty()) return std::nullopt;
+  return std::string(bytes.substr(0, std::min(bytes.find('\r'), MaxItem)));
 }
 
 std::string directoryListingEntry(const DosEntry& entry) {

@@ -6,14 +6,18 @@
 //
 // The directory holds what other people sent. A read opens only a regular
 // file (a FIFO, a device or a socket, or a link to one, is error 75 at once,
-// never waited for) and holds no more of it than a small buffer; a write
-// replaces the name as a directory entry (see replacement_file.h), through a
-// link only where the caller's link rule allows.
+// never waited for) and holds no more of it than a small buffer, or a bound
+// the caller gives; a write replaces the name as a directory entry (see
+// replacement_file.h), through a link only where the caller's link rule
+// allows, and a copy follows a link to its source only within the directory.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +35,11 @@ std::string directoryListingEntry(const DosEntry& entry);
 std::vector<std::string> directoryListingRows(const std::vector<DosEntry>& entries);
 // " 123456 Bytes free": the count as a number text, blank before and after.
 std::string freeBytesLine(std::uint64_t freeBytes);
+
+// The first line of a text file's bytes as the read-line service reads it:
+// up to CR, at most 255 characters, the file ending at character 26; nullopt
+// for a file with no line at all.
+std::optional<std::string> firstTextLine(std::string_view bytes);
 
 // What a DOS name stands for in the host directory, looked at without
 // opening it (links followed), for telling the user why a file was refused.
@@ -58,12 +67,30 @@ class DosFiles {
   void close(int number);
   void closeAll();  // never throws: a file that cannot be finished keeps its old contents
 
-  // Copies the bytes of source onto destination, created or replaced through a
-  // temporary file and a rename: a failed copy leaves the destination as it was.
-  // The source is streamed and must be a regular file; a destination that is
-  // a link is treated by `rule`. Returns false (with a reason in `why` when
-  // given) instead of throwing.
-  bool copyFile(std::string_view sourceDosName, std::string_view destinationDosName, LinkRule rule,
+  // Why a whole file was not read.
+  enum class ReadRefusal { None, Missing, Directory, NotRegular, OutsideDirectory, TooLarge, Unreadable };
+  struct WholeFile {
+    ReadRefusal refusal = ReadRefusal::None;
+    int error = 0;  // the errno of an Unreadable file
+    std::string bytes;
+    mode_t permissions = 0;  // of the file read
+  };
+  // A file read whole from one open, never more than `limit` bytes: only a
+  // regular file (a FIFO or a device is refused unopened), reached through a
+  // link only while the link stays in the current directory (see
+  // open_beneath.h). What the caller checks in the bytes is what it copies.
+  WholeFile readWholeFile(std::string_view dosName, std::uint64_t limit);
+  // Writes the bytes as destination, created or replaced through a temporary
+  // file and a rename: a failed write leaves the destination as it was. A
+  // destination that is a link is treated by `rule`; the new file gets no
+  // permission bit that `permissionLimit` lacks. Returns false (with a reason
+  // in `why` when given) instead of throwing.
+  bool replaceFile(std::string_view destinationDosName, std::string_view bytes, LinkRule rule,
+                   mode_t permissionLimit = 07777, std::string* why = nullptr);
+  // readWholeFile of the source, then replaceFile of its bytes, limited by
+  // the source's permissions: a copy is never readable by more people than
+  // its source. A source that is refused, or larger than `limit`, copies nothing.
+  bool copyFile(std::string_view sourceDosName, std::string_view destinationDosName, LinkRule rule, std::uint64_t limit,
                 std::string* why = nullptr);
 
   // The DOS listing of the pattern ("*.DAT"), handed line by line to `printLine`:

@@ -72,11 +72,12 @@ std::uint32_t longAt(const std::string& bytes, std::size_t at) {
 
 // The search state in bytes 0-20 of the find data block: the drive (1 = A),
 // the pattern (11 characters), the attribute mask, the number of the next
-// entry, the number of the search and a check word over all of these.
+// entry (32 bits: a directory may hold more than 65,535 entries), the number
+// of the search (16 bits) and a check word over all of these.
 constexpr std::size_t StatePatternAt = 1;
 constexpr std::size_t StateMaskAt = 12;
 constexpr std::size_t StateNextAt = 13;
-constexpr std::size_t StateSearchAt = 15;
+constexpr std::size_t StateSearchAt = 17;
 constexpr std::size_t StateCheckAt = 19;
 
 std::uint16_t checkOf(const std::string& state) {
@@ -133,13 +134,13 @@ bool qualifies(std::uint8_t attribute, std::uint8_t mask) {
   return (attribute & Special & ~mask) == 0;
 }
 
-std::string searchState(const std::string& layout, std::uint8_t mask, std::uint16_t next, std::uint32_t search) {
+std::string searchState(const std::string& layout, std::uint8_t mask, std::uint32_t next, std::uint16_t search) {
   std::string state(find_data::StateBytes, '\0');
   state[0] = static_cast<char>(HostDriveNumber + 1);
   state.replace(StatePatternAt, layout.size(), layout);
   state[StateMaskAt] = static_cast<char>(mask);
-  putWord(state, StateNextAt, next);
-  putLong(state, StateSearchAt, search);
+  putLong(state, StateNextAt, next);
+  putWord(state, StateSearchAt, search);
   putWord(state, StateCheckAt, checkOf(state));
   return state;
 }
@@ -248,11 +249,11 @@ void DosInterrupt::findFirst(RegisterImage& registers) {
     return fail(registers, wildcard ? dos_error::NoMoreFiles : dos_error::FileNotFound);
   }
 
-  const std::uint32_t search = nextSearch_++;
+  const std::uint16_t search = nextSearch_++;
   if (!writeFound(found.front(), searchState(patternLayout(pattern), mask, 1, search)))
     return fail(registers, dos_error::BadMemoryBlock);
-  searches_[search] = std::move(found);
-  while (searches_.size() > SearchesKept) searches_.erase(searches_.begin());
+  searches_.emplace_back(search, std::move(found));
+  while (searches_.size() > SearchesKept) searches_.pop_front();
   succeed(registers);
 }
 
@@ -261,15 +262,15 @@ void DosInterrupt::findNext(RegisterImage& registers) {
   std::string state = memory_.read(transferAddress_, find_data::StateBytes);
   // A block the program has written over, or one that no search wrote, ends the search.
   if (wordAt(state, StateCheckAt) != checkOf(state)) return fail(registers, dos_error::NoMoreFiles);
-  const std::uint16_t next = wordAt(state, StateNextAt);
-  const std::uint32_t search = longAt(state, StateSearchAt);
-  auto it = searches_.find(search);
+  const std::uint32_t next = longAt(state, StateNextAt);
+  const std::uint16_t search = wordAt(state, StateSearchAt);
+  auto it = std::find_if(searches_.begin(), searches_.end(), [&](const auto& open) { return open.first == search; });
   if (it == searches_.end()) return fail(registers, dos_error::NoMoreFiles);
   if (next >= it->second.size()) {
     searches_.erase(it);
     return fail(registers, dos_error::NoMoreFiles);
   }
-  putWord(state, StateNextAt, static_cast<std::uint16_t>(next + 1));
+  putLong(state, StateNextAt, next + 1);
   putWord(state, StateCheckAt, checkOf(state));
   writeFound(it->second[next], state);
   succeed(registers);

@@ -25,8 +25,8 @@
 // dot), 32 archive (every file). An entry qualifies when its hidden, system
 // and directory bits are all in the mask, as on DOS.
 #include <cstdint>
+#include <deque>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -95,8 +95,11 @@ class DosInterrupt {
   DosMemory memory_;
   FarAddress programSegment_;
   FarAddress transferAddress_;
-  std::map<std::uint32_t, Search> searches_;
-  std::uint32_t nextSearch_ = 1;
+  // The searches still open, oldest first, by their number. The number wraps
+  // after 65,535; by then the searches that had the same number are long
+  // forgotten.
+  std::deque<std::pair<std::uint16_t, Search>> searches_;
+  std::uint16_t nextSearch_ = 1;
 };
 
 }  // namespace stabcrit::platform

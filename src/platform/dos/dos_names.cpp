@@ -395,18 +395,20 @@ std::string dosDirectoryOf(const fs::path& hostDirectory) {
   return out;
 }
 
+// A relative STABCRIT_DATA_DIR would name a place in the working directory,
+// which holds what other people sent: only an absolute one counts. The
+// build tree has share/stabcrit beside its bin/ as an installation has, so
+// no program carries the tree it was built from.
 std::vector<fs::path> dataDirectories() {
   std::vector<fs::path> directories;
-  if (const char* fromEnvironment = std::getenv("STABCRIT_DATA_DIR"); fromEnvironment && *fromEnvironment)
+  if (const char* fromEnvironment = std::getenv("STABCRIT_DATA_DIR");
+      fromEnvironment && fs::path(fromEnvironment).is_absolute())
     directories.emplace_back(fromEnvironment);
-#ifdef STABCRIT_SOURCE_DATA_DIR
-  directories.emplace_back(STABCRIT_SOURCE_DATA_DIR);
-#endif
+  if (std::string exe = executableDirectory(); !exe.empty())
+    directories.push_back((fs::path(exe) / ".." / "share" / "stabcrit").lexically_normal());
 #ifdef STABCRIT_DATA_DIR
   directories.emplace_back(STABCRIT_DATA_DIR);
 #endif
-  if (std::string exe = executableDirectory(); !exe.empty())
-    directories.push_back((fs::path(exe) / ".." / "share" / "stabcrit").lexically_normal());
   return directories;
 }
 

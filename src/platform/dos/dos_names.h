@@ -110,8 +110,9 @@ std::string dosDirectoryOf(const std::filesystem::path& hostDirectory);
 // --- the program's data directory -------------------------------------------
 
 // Where the program's data files (bucl2.bas) may be, in the order they are
-// searched: $STABCRIT_DATA_DIR, the source tree's data/, the install prefix's
-// share/stabcrit, and share/stabcrit beside the running executable's bin/.
+// searched: $STABCRIT_DATA_DIR when it is an absolute path, share/stabcrit
+// beside the running executable's bin/ (the build tree has one too), and the
+// install prefix's share/stabcrit.
 std::vector<std::filesystem::path> dataDirectories();
 // The first data directory that holds the file (matched like any DOS name).
 std::optional<std::filesystem::path> findDataFile(std::string_view dosName);

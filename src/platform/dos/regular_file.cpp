@@ -7,7 +7,15 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/dos/open_beneath.h"
+
 namespace stabcrit::platform {
+
+namespace {
+
+constexpr int ReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+}  // namespace
 
 RegularFile::RegularFile(const std::filesystem::path& path) {
   // What stands there is looked at first, so that a device is never opened
@@ -18,18 +26,58 @@ RegularFile::RegularFile(const std::filesystem::path& path) {
     notRegular_ = true;
     return;
   }
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), ReadFlags);
   if (fd < 0) {
     error_ = errno;
     return;
   }
+  adopt(fd);
+}
+
+// Resolved beneath the directory twice: first to a descriptor that opens
+// nothing (O_PATH), to look at what stands there, then for reading, which
+// must find the same file. A link out of the directory to something that is
+// no regular file at all (/dev/zero) is refused as that.
+RegularFile::RegularFile(int directoryFd, const std::filesystem::path& path) {
+  struct stat st {};
+  const int found = openBeneath(directoryFd, path.string(), O_PATH | O_CLOEXEC);
+  if (found < 0) {
+    error_ = errno;
+    if (error_ == EXDEV && ::fstatat(directoryFd, path.c_str(), &st, 0) == 0 && !S_ISREG(st.st_mode)) {
+      error_ = 0;
+      notRegular_ = true;
+    }
+    return;
+  }
+  const bool looked = ::fstat(found, &st) == 0;
+  const int lookError = errno;
+  ::close(found);
+  if (!looked) {
+    error_ = lookError;
+    return;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    notRegular_ = true;
+    return;
+  }
+  const int fd = openBeneath(directoryFd, path.string(), ReadFlags);
+  if (fd < 0) {
+    error_ = errno;
+    return;
+  }
+  adopt(fd, &st);
+}
+
+void RegularFile::adopt(int fd, const struct stat* expected) {
+  struct stat st {};
   const int flags = ::fcntl(fd, F_GETFL);
   if (::fstat(fd, &st) != 0 || flags < 0) {
     error_ = errno;
     ::close(fd);
     return;
   }
-  if (!S_ISREG(st.st_mode)) {
+  const bool replaced = expected && (st.st_dev != expected->st_dev || st.st_ino != expected->st_ino);
+  if (!S_ISREG(st.st_mode) || replaced) {
     notRegular_ = true;
     ::close(fd);
     return;
@@ -41,12 +89,17 @@ RegularFile::RegularFile(const std::filesystem::path& path) {
   }
   fd_ = fd;
   size_ = static_cast<std::uint64_t>(st.st_size);
+  permissions_ = st.st_mode & 07777;
 }
 
 RegularFile::~RegularFile() { close(); }
 
 RegularFile::RegularFile(RegularFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), notRegular_(other.notRegular_), error_(other.error_), size_(other.size_) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      notRegular_(other.notRegular_),
+      error_(other.error_),
+      size_(other.size_),
+      permissions_(other.permissions_) {}
 
 RegularFile& RegularFile::operator=(RegularFile&& other) noexcept {
   if (this != &other) {
@@ -55,6 +108,7 @@ RegularFile& RegularFile::operator=(RegularFile&& other) noexcept {
     notRegular_ = other.notRegular_;
     error_ = other.error_;
     size_ = other.size_;
+    permissions_ = other.permissions_;
   }
   return *this;
 }

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <fstream>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -14,6 +14,9 @@ namespace stabcrit::platform {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr int MaxLinks = 40;  // as the kernel follows at most 40
+constexpr const char* TemporaryPrefix = ".stabcrit-";
 
 [[noreturn]] void fail(const std::string& what, const fs::path& path) {
   throw std::system_error(errno, std::generic_category(), what + " " + path.string());
@@ -34,58 +37,107 @@ mode_t newFileMode() {
   return 0644;
 }
 
-bool isSymbolicLink(const fs::path& name) {
-  std::error_code ec;
-  return fs::is_symlink(fs::symlink_status(name, ec));
+bool isLinkAt(int directoryFd, const std::string& name) {
+  struct stat st {};
+  return ::fstatat(directoryFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
 }
 
-// Where a link leads, every link on the way resolved (a link that leads
-// nowhere too: its end is the file a write would create), and whether that
-// lies in the link's own directory or below it.
-struct LinkEnd {
-  fs::path path;
-  bool withinDirectory = false;
-};
-
-LinkEnd endOfLink(const fs::path& link) {
-  constexpr int MaxLinks = 40;  // as the kernel follows at most 40
+// An absolute link target that names a place in the directory, as a path
+// relative to it; nullopt (EXDEV) for one elsewhere.
+std::optional<std::string> relativeToDirectory(const fs::path& target, const fs::path& directoryPath) {
   std::error_code ec;
-  const fs::path directory = fs::canonical(link.parent_path().empty() ? fs::path(".") : link.parent_path(), ec);
-  if (ec) return {};
-  fs::path at = link;
-  for (int hops = 0; isSymbolicLink(at); ++hops) {
-    if (hops == MaxLinks) return {};
-    const fs::path next = fs::read_symlink(at, ec);
-    if (ec) return {};
-    at = next.is_absolute() ? next : at.parent_path() / next;
+  const fs::path directory = fs::weakly_canonical(fs::absolute(directoryPath, ec), ec);
+  const fs::path inside = target.lexically_normal().lexically_relative(directory);
+  if (ec || inside.empty() || *inside.begin() == "..") {
+    errno = EXDEV;
+    return std::nullopt;
   }
-  LinkEnd end;
-  end.path = fs::weakly_canonical(at, ec);
-  if (ec) return {};
-  const fs::path inside = end.path.lexically_relative(directory);
-  end.withinDirectory = !inside.empty() && inside != "." && *inside.begin() != "..";
-  return end;
+  return inside.string();
+}
+
+// Six characters for a temporary file's name.
+std::string randomSuffix() {
+  static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::random_device random;
+  std::string suffix;
+  for (int i = 0; i < 6; ++i) suffix += Letters[random() % (sizeof Letters - 1)];
+  return suffix;
 }
 
 }  // namespace
 
-std::optional<fs::path> replacementTarget(const fs::path& name, LinkRule rule) {
-  if (rule == LinkRule::ReplaceLink || !isSymbolicLink(name)) return name;
-  LinkEnd end = endOfLink(name);
-  if (!end.withinDirectory) return std::nullopt;
-  return end.path;
+// Each step resolves the name's directory beneath the starting directory and
+// holds it open; a link under the name is read there, and its target, taken
+// from that directory (or named by an absolute path that lies in the starting
+// directory), is the next name.
+std::optional<WriteTarget> writeTargetBeneath(int directoryFd, const fs::path& directoryPath, const fs::path& name,
+                                              LinkRule rule) {
+  std::string path = name.string();
+  for (int hops = 0;; ++hops) {
+    const fs::path named(path);
+    const std::string leaf = named.filename().string();
+    if (leaf.empty() || leaf == "." || leaf == "..") {
+      errno = EISDIR;
+      return std::nullopt;
+    }
+    const std::string parent = named.parent_path().string();
+    const int fd = openBeneath(directoryFd, parent.empty() ? "." : parent, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    WriteTarget target{DirectoryHandle(fd), leaf};
+    if (rule == LinkRule::ReplaceLink || !isLinkAt(fd, leaf)) return target;
+    if (hops == MaxLinks) {
+      errno = ELOOP;
+      return std::nullopt;
+    }
+    const auto next = linkTargetAt(fd, leaf);
+    if (!next) return std::nullopt;
+    if (fs::path(*next).is_absolute()) {
+      const auto inside = relativeToDirectory(*next, directoryPath);
+      if (!inside) return std::nullopt;
+      path = *inside;
+    } else {
+      path = parent.empty() ? *next : parent + "/" + *next;
+    }
+  }
 }
 
-bool linkLeavesDirectory(const fs::path& name) { return isSymbolicLink(name) && !endOfLink(name).withinDirectory; }
+bool linkLeavesDirectory(const fs::path& name) {
+  const fs::path directoryPath = name.parent_path().empty() ? fs::path(".") : name.parent_path();
+  const int fd = ::open(directoryPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const DirectoryHandle directory(fd);
+  const std::string leaf = name.filename().string();
+  if (!isLinkAt(fd, leaf) || writeTargetBeneath(fd, directoryPath, leaf, LinkRule::FollowWithinDirectory)) return false;
+  // Out of the directory, round in a loop, or onto a directory: no file of it.
+  return errno == EXDEV || errno == ELOOP || errno == EISDIR;
+}
 
-ReplacementFile::ReplacementFile(const fs::path& target) : target_(target) {
-  fs::path directory = target_.parent_path();
-  std::string pattern = (directory.empty() ? fs::path(".") : directory) / ".stabcrit-XXXXXX";
-  // mkostemp creates with O_CREAT | O_EXCL: a name that already stands, a
-  // link included, is never opened.
-  fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd_ < 0) fail("cannot create a temporary file beside", target_);
-  temporary_ = pattern;
+ReplacementFile::ReplacementFile(const fs::path& target) : name_(target.filename().string()), shown_(target) {
+  const fs::path directory = target.parent_path();
+  const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) fail("cannot create a temporary file beside", target);
+  directory_ = DirectoryHandle(fd);
+  create();
+}
+
+ReplacementFile::ReplacementFile(WriteTarget target)
+    : directory_(std::move(target.directory)), name_(std::move(target.name)), shown_(name_) {
+  create();
+}
+
+// O_CREAT | O_EXCL: a name that already stands, a link included, is never opened.
+void ReplacementFile::create() {
+  constexpr int Attempts = 100;
+  for (int attempt = 0; attempt < Attempts; ++attempt) {
+    const std::string name = TemporaryPrefix + randomSuffix();
+    fd_ = ::openat(directory_.fd(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd_ >= 0) {
+      temporary_ = name;
+      return;
+    }
+    if (errno != EEXIST) break;
+  }
+  fail("cannot create a temporary file beside", shown_);
 }
 
 ReplacementFile::~ReplacementFile() { discard(); }
@@ -93,7 +145,7 @@ ReplacementFile::~ReplacementFile() { discard(); }
 void ReplacementFile::discard() noexcept {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  if (!temporary_.empty()) ::unlinkat(directory_.fd(), temporary_.c_str(), 0);
   temporary_.clear();
 }
 
@@ -101,22 +153,24 @@ void ReplacementFile::write(std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) fail("cannot write", target_);
+    if (n < 0) fail("cannot write", shown_);
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
 }
 
 void ReplacementFile::commit() {
-  // lstat: a link being replaced lends no permissions, nor what it points to.
+  // Not followed: a link being replaced lends no permissions, nor what it points to.
   struct stat existing {};
-  const bool regular = ::lstat(target_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
-  const mode_t mode = regular ? (existing.st_mode & 07777) : newFileMode();
-  if (::fchmod(fd_, mode) != 0) fail("cannot set the permissions of", target_);
-  if (::fsync(fd_) != 0) fail("cannot write", target_);
+  const bool regular =
+      ::fstatat(directory_.fd(), name_.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode);
+  const mode_t mode = (regular ? (existing.st_mode & 07777) : newFileMode()) & permissionLimit_;
+  if (::fchmod(fd_, mode) != 0) fail("cannot set the permissions of", shown_);
+  if (::fsync(fd_) != 0) fail("cannot write", shown_);
   int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) fail("cannot write", target_);
-  if (::rename(temporary_.c_str(), target_.c_str()) != 0) fail("cannot replace", target_);
+  if (::close(fd) != 0) fail("cannot write", shown_);
+  if (::renameat(directory_.fd(), temporary_.c_str(), directory_.fd(), name_.c_str()) != 0)
+    fail("cannot replace", shown_);
   temporary_.clear();
 }
 

@@ -14,8 +14,10 @@ class Display {
  public:
   virtual ~Display() = default;
 
-  // Shows the machine's screen as it is now. Called at step boundaries; a
-  // display may skip frames (at most one flush per boundary, about 60 a second).
+  // Shows the machine's screen as it is now. Called at step boundaries where
+  // the screen has changed since the last call (and before a wait for input);
+  // a display may skip frames (at most one flush per boundary, about 60 a
+  // second), as long as a frame it holds back goes out once it is due.
   virtual void present(const Machine& machine) = 0;
 
   // Waits at most timeoutMs (WaitForever: until something arrives) for input

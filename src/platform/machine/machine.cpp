@@ -71,7 +71,7 @@ void Machine::putChar(std::uint8_t ch) {
   } else {
     const FontSet& set = fonts();
     const Font& font = mode_ == 9 ? set.vga14 : set.vga8;
-    graphics_.putChar(cursor_.row, cursor_.column, ch, graphicsColour_, font.loaded() ? &font : nullptr);
+    drawnOn().putChar(cursor_.row, cursor_.column, ch, graphicsColour_, font.loaded() ? &font : nullptr);
   }
   if (++cursor_.column > Columns) newLine();
 }
@@ -88,7 +88,7 @@ void Machine::newLine() {
 
 void Machine::scrollUp() {
   if (mode_ != 0) {
-    graphics_.scrollTextRows();
+    drawnOn().scrollTextRows();
     return;
   }
   const int rowBytes = Columns * 2;
@@ -114,7 +114,7 @@ void Machine::color(std::optional<int> foreground, std::optional<int> background
     for (auto value : {foreground, background, border}) checkRange(!value || (*value >= 0 && *value <= 255), "COLOR");
     if (foreground) graphicsColour_ = *foreground & 15;
     if (border) graphicsColour_ = *border & 15;
-    if (background) graphics_.setPaletteEntry(0, *background);
+    if (background) drawnOn().setPaletteEntry(0, *background);
     return;
   }
   checkRange(!foreground || (*foreground >= 0 && *foreground <= 31), "COLOR foreground");
@@ -149,7 +149,7 @@ void Machine::setCursorPosition(int row, int column) {
 
 void Machine::cls() {
   if (mode_ != 0) {
-    graphics_.clear();
+    drawnOn().clear();
   } else {
     for (int row = 1; row <= lastPrintableRow(); ++row) blankRow(row);
   }
@@ -164,7 +164,7 @@ void Machine::screen(int mode) {
     for (int row = 1; row <= Rows; ++row) blankRow(row);
     if (softKeysShown_) drawSoftKeyLine();
   } else {
-    graphics_.reset(mode);
+    drawnOn().reset(mode);
     graphicsColour_ = 15;
   }
   cursor_.row = 1;
@@ -261,12 +261,42 @@ void Machine::checkBreak() {
   }
 }
 
+bool Machine::changedSincePresented() const {
+  const Presented& shown = presented_;
+  return !presentedOnce_ || shown.mode != mode_ || shown.border != border_ || !(shown.cursor == cursor_) ||
+         shown.graphicsDrawings != graphicsDrawings_ || shown.text != text_;
+}
+
+void Machine::notePresented() {
+  presentedOnce_ = true;
+  presented_.text = text_;
+  presented_.cursor = cursor_;
+  presented_.border = border_;
+  presented_.mode = mode_;
+  presented_.graphicsDrawings = graphicsDrawings_;
+}
+
+// Composing a frame costs a display far more than this comparison: a loop
+// that polls for keys while the screen stands still (the directory scan)
+// must not pay for a frame at every pass.
+void Machine::presentIfChanged() {
+  if (!changedSincePresented()) return;
+  notePresented();
+  display_->present(*this);
+}
+
+void Machine::presentNow() {
+  notePresented();
+  display_->present(*this);
+}
+
 void Machine::idle(int timeoutMs, bool wantsKey) {
   ++steps_;
+  presentIfChanged();
   processEvents(display_->waitInput(*this, timeoutMs, wantsKey && keys_.empty()));
   if (hangupPending_) endProgram(1);
   runPendingTrap();
-  display_->present(*this);
+  presentIfChanged();
 }
 
 void Machine::step() { idle(0, false); }
@@ -377,6 +407,7 @@ void Machine::sleepSeconds(int seconds) {
 
 void Machine::animationFrame() {
   step();
+  notePresented();
   display_->animationFrame(*this);
 }
 
@@ -405,22 +436,22 @@ void Machine::requireGraphics(const char* service) const {
 
 void Machine::pset(double x, double y, int colour) {
   requireGraphics("PSET");
-  graphics_.point(x, y, colour);
+  drawnOn().point(x, y, colour);
 }
 
 void Machine::line(double x1, double y1, double x2, double y2, int colour) {
   requireGraphics("LINE");
-  graphics_.line(x1, y1, x2, y2, colour);
+  drawnOn().line(x1, y1, x2, y2, colour);
 }
 
 void Machine::box(double x1, double y1, double x2, double y2, int colour) {
   requireGraphics("LINE B");
-  graphics_.box(x1, y1, x2, y2, colour);
+  drawnOn().box(x1, y1, x2, y2, colour);
 }
 
 void Machine::draw(std::string_view commands) {
   requireGraphics("DRAW");
-  graphics_.draw(commands);
+  drawnOn().draw(commands);
 }
 
 // --- command processor ------------------------------------------------------------------

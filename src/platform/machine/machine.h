@@ -30,6 +30,7 @@ struct CursorState {
   bool visible = true;
   int startLine = 6;
   int stopLine = 7;
+  bool operator==(const CursorState&) const = default;
 };
 
 class Machine {
@@ -61,7 +62,7 @@ class Machine {
   static int cellOffset(int row, int column) { return ((row - 1) * Columns + (column - 1)) * 2; }
 
   int screenMode() const { return mode_; }  // 0 text, 8 or 9 graphics
-  GraphicsScreen& graphics() { return graphics_; }
+  GraphicsScreen& graphics() { return drawnOn(); }
   const GraphicsScreen& graphics() const { return graphics_; }
   const FontSet& fonts() const;  // loaded on first use
 
@@ -103,9 +104,12 @@ class Machine {
 
   // --- program control -----------------------------------------------------
   // The step boundary: takes pending input from the display, records trapped
-  // keys, runs a recorded trap handler, presents the screen.
+  // keys, runs a recorded trap handler, presents the screen when it has
+  // changed since it was last presented (a loop that only looks for a key
+  // sends the display nothing).
   void step();
-  // A step boundary that waits up to timeoutMs for input first. `wantsKey`
+  // A step boundary that waits up to timeoutMs for input: a changed screen is
+  // presented before the wait, so the user waits in front of it. `wantsKey`
   // says the program is looking for a key (a scripted key is handed out only then).
   void idle(int timeoutMs, bool wantsKey);
   void sleepSeconds(int seconds);
@@ -134,9 +138,28 @@ class Machine {
   // Used by the command-processor run: the child's output lands in the cells.
   void putCell(int row, int column, std::uint8_t ch, std::uint8_t attribute);
   void setCursorPosition(int row, int column);  // no range check against the soft-key row
-  void presentNow() { display_->present(*this); }
+  void presentNow();
 
  private:
+  // What a display shows of the machine, as it was last presented: the text
+  // cells, the cursor, the border, the mode and how often the graphics screen
+  // had been drawn on.
+  struct Presented {
+    TextMemory text{};
+    CursorState cursor;
+    int border = -1;
+    int mode = -1;
+    std::uint64_t graphicsDrawings = 0;
+  };
+  bool changedSincePresented() const;
+  void presentIfChanged();
+  void notePresented();
+  // The graphics screen for drawing on it: every drawing counts as a change.
+  GraphicsScreen& drawnOn() {
+    ++graphicsDrawings_;
+    return graphics_;
+  }
+
   void checkBreak();
   void processEvents(const std::vector<InputEvent>& events);
   void runPendingTrap();
@@ -153,6 +176,9 @@ class Machine {
   CommandProcessor commandProcessor_;
   TextMemory text_{};
   GraphicsScreen graphics_;
+  std::uint64_t graphicsDrawings_ = 0;
+  Presented presented_;
+  bool presentedOnce_ = false;
   mutable std::unique_ptr<FontSet> fonts_;
   int mode_ = 0;
   CursorState cursor_;

@@ -446,9 +446,9 @@ std::vector<InputEvent> TerminalDisplay::waitInput(const Machine& machine, int t
   std::vector<InputEvent> events;
   std::optional<Clock::time_point> deadline;
   if (timeoutMs != WaitForever) deadline = Clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
-  // The machine may have changed the screen since it last presented it; what
-  // the user waits in front of must be on the terminal.
-  pending_ = true;
+  // The machine presents a changed screen before it waits (a frame held back
+  // by the frame interval is still pending and goes out once it is due), so a
+  // wait in front of an unchanged screen composes no frame.
   for (;;) {
     if (pending_ && flushDue() && !hungUp_) flush(machine);
     pollfd fds[2] = {{signals_->fd(), POLLIN, 0}, {hungUp_ ? -1 : STDIN_FILENO, POLLIN, 0}};

@@ -18,6 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Larger than any file of these cases: copies take them whole.
+constexpr std::uint64_t Bound = 1 << 20;
+
 // Each case works in a fresh temporary directory made the current one, as the
 // DOS current directory is the host's.
 class DosFilesTest : public testing::InTempDirectory {
@@ -184,7 +187,7 @@ TEST_F(DosFilesTest, CopyTakesTheBytesAsTheyAre) {
   put("FUNC.DAT", bytes);
   put("DAT", "old");
   std::string why;
-  EXPECT_TRUE(files.copyFile("func.dat", "DAT.", LinkRule::ReplaceLink, &why)) << why;
+  EXPECT_TRUE(files.copyFile("func.dat", "DAT.", LinkRule::ReplaceLink, Bound, &why)) << why;
   EXPECT_EQ(get("DAT"), bytes);
 }
 
@@ -197,7 +200,7 @@ TEST_F(DosFilesTest, AFailedCopyLeavesTheDestinationAsItWas) {
   } cases[] = {{"missing.dat", "DAT."}, {"folder.dat", "DAT."}, {"DAT.", "nodir\\x.dat"}, {"DAT.", "folder.dat"}};
   for (const Case& c : cases) {
     std::string why;
-    EXPECT_FALSE(files.copyFile(c.source, c.destination, LinkRule::ReplaceLink, &why))
+    EXPECT_FALSE(files.copyFile(c.source, c.destination, LinkRule::ReplaceLink, Bound, &why))
         << c.source << " -> " << c.destination;
     EXPECT_FALSE(why.empty()) << c.source << " -> " << c.destination;
     EXPECT_EQ(get("DAT"), "keep me") << c.source << " -> " << c.destination;
@@ -311,7 +314,7 @@ TEST_F(DosFilesTest, WhatIsNotARegularFileIsRefusedWithError75WithoutWaiting) {
     EXPECT_EQ(errorOf([&] { files.openInput(name, 1); }), error::AccessDenied) << name;
     EXPECT_EQ(dosFileKind(name), DosFileKind::NotRegular) << name;
     std::string why;
-    EXPECT_FALSE(files.copyFile(name, "DAT.", LinkRule::ReplaceLink, &why)) << name;
+    EXPECT_FALSE(files.copyFile(name, "DAT.", LinkRule::ReplaceLink, Bound, &why)) << name;
     EXPECT_NE(why.find("not a regular file"), std::string::npos) << name << ": " << why;
     EXPECT_EQ(get("DAT"), "kept\r\n") << name;
   }
@@ -340,7 +343,7 @@ TEST_F(DosFilesTest, TheProgramsOwnFilesReplaceALinkAndLeaveWhatItPointsTo) {
   files.writeLine(1, "1 Xmin= 0");
   files.close(1);
   put("A.DAT", "F1(x)\r\n");
-  EXPECT_TRUE(files.copyFile("A.DAT", "data.", LinkRule::ReplaceLink));
+  EXPECT_TRUE(files.copyFile("A.DAT", "data.", LinkRule::ReplaceLink, Bound));
   EXPECT_EQ(get("work1.bas"), "1 Xmin= 0\r\n");
   EXPECT_EQ(get("data"), "F1(x)\r\n");
   EXPECT_FALSE(fs::is_symlink("work1.bas"));
@@ -360,11 +363,11 @@ TEST_F(DosFilesTest, ASaveFollowsALinkWithinTheDirectoryAndRefusesOneOutOfIt) {
   fs::create_symlink(outside / "created.dat", "GONE.DAT");
 
   std::string why;
-  EXPECT_TRUE(files.copyFile("DAT.", "IN.DAT", LinkRule::FollowWithinDirectory, &why)) << why;
+  EXPECT_TRUE(files.copyFile("DAT.", "IN.DAT", LinkRule::FollowWithinDirectory, Bound, &why)) << why;
   EXPECT_EQ(get("REAL.DAT"), "F1(x)\r\n");
   EXPECT_TRUE(fs::is_symlink("IN.DAT"));
   for (const char* name : {"OUT.DAT", "GONE.DAT"}) {
-    EXPECT_FALSE(files.copyFile("DAT.", name, LinkRule::FollowWithinDirectory, &why)) << name;
+    EXPECT_FALSE(files.copyFile("DAT.", name, LinkRule::FollowWithinDirectory, Bound, &why)) << name;
     EXPECT_NE(why.find("a link that leads out of the directory"), std::string::npos) << name << ": " << why;
     EXPECT_TRUE(fs::is_symlink(name)) << name;
   }

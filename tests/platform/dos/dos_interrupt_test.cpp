@@ -1,8 +1,10 @@
 #include "platform/dos/dos_interrupt.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -323,6 +325,37 @@ TEST_F(DosInterruptOnHost, FindNextEndsWhenTheSearchStateWasOverwritten) {
   ASSERT_FALSE(call(0x4E, r).carry());
   dos.memory().write(block.plus(13), "\x07");
   r = call(0x4F);
+  EXPECT_TRUE(r.carry());
+  EXPECT_EQ(r[RegisterImage::AX], 18);
+}
+
+// The number of the next entry does not wrap at 65,536: the search ends
+// after the last entry instead of starting over for ever.
+TEST_F(DosInterruptOnHost, ASearchOfMoreThan65535EntriesEndsAfterTheLastOne) {
+  constexpr int Entries = 65537;
+  char name[16];
+  for (int n = 0; n < Entries; ++n) {
+    std::snprintf(name, sizeof name, "N%05d.DAT", n);
+    const int fd = ::open(name, O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << name;
+    ::close(fd);
+  }
+  FarAddress block = dos.memory().reserve(find_data::Size);
+  setTransferArea(block);
+  RegisterImage r;
+  r[RegisterImage::CX] = 63;
+  pointAt(r, RegisterImage::DX, std::string("*.DAT") + '\0');
+  r = call(0x4E, r);
+  int found = 0;
+  std::string last;
+  // A search that starts over would never end: it is stopped well past the end.
+  while (!r.carry() && found <= Entries + 10) {
+    ++found;
+    last = dos.memory().readString(block.plus(find_data::Name), find_data::NameBytes);
+    r = call(0x4F);
+  }
+  EXPECT_EQ(found, Entries);
+  EXPECT_EQ(last, "N65536.DAT");
   EXPECT_TRUE(r.carry());
   EXPECT_EQ(r[RegisterImage::AX], 18);
 }

@@ -376,5 +376,28 @@ TEST(DosNamesOnHost, DataFilesAreFoundInTheDirectoryTheEnvironmentNames) {
   EXPECT_EQ(directories.front(), dir.path);
 }
 
+// A relative STABCRIT_DATA_DIR ("." above all) would name the working
+// directory, where anyone may leave a bucl2.bas: only an absolute one counts.
+// Nor is the source tree's data/ among the places: a program built here finds
+// bucl2.bas in the build's share/stabcrit, beside its bin/, as an installed
+// one does in its own.
+TEST(DosNamesOnHost, DataFilesAreNeverTakenFromARelativeDirectoryOrTheSourceTree) {
+  TempDirectory dir;
+  dir.touch("BUCL2.BAS");
+  const stabcrit::testing::CurrentDirectory here(dir.path);
+  for (const char* relative : {".", "./", "data", "../"}) {
+    ::setenv("STABCRIT_DATA_DIR", relative, 1);
+    const auto found = findDataFile("bucl2.bas");
+    const std::vector<fs::path> directories = dataDirectories();
+    ::unsetenv("STABCRIT_DATA_DIR");
+    ASSERT_TRUE(found) << relative;
+    EXPECT_NE(fs::canonical(*found).parent_path(), fs::canonical(dir.path)) << relative;
+    for (const fs::path& directory : directories) {
+      EXPECT_TRUE(directory.is_absolute()) << relative << ": " << directory;
+      EXPECT_NE(directory.lexically_normal(), fs::path(STABCRIT_SOURCE_DATA_DIR).lexically_normal()) << relative;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace stabcrit::platform

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -28,6 +30,15 @@ class ReplacementTargets : public testing::InTempDirectory {
   }
 };
 
+// Where a write of `name` in work/ goes under the rule, as a path; nullopt
+// when it is refused.
+std::optional<fs::path> resolved(const std::string& name, LinkRule rule) {
+  const DirectoryHandle work = DirectoryHandle::open("work");
+  const auto target = writeTargetBeneath(work.fd(), "work", name, rule);
+  if (!target) return std::nullopt;
+  return fs::read_symlink("/proc/self/fd/" + std::to_string(target->directory.fd())) / target->name;
+}
+
 TEST_F(ReplacementTargets, ASaveFollowsALinkOnlyToAFileOfItsOwnDirectory) {
   struct Case {
     const char* name;
@@ -40,28 +51,34 @@ TEST_F(ReplacementTargets, ASaveFollowsALinkOnlyToAFileOfItsOwnDirectory) {
       {"DEEPER.DAT", "sub/DEEP.DAT", "sub/DEEP.DAT"},
       {"NEW.DAT", "not-yet.dat", "not-yet.dat"},
       {"CHAIN.DAT", "IN.DAT", "REAL.DAT"},
+      {"ABSIN.DAT", nullptr, "REAL.DAT"},  // made below: an absolute link into the directory
+      {"SUBLINK.DAT", "subl/DEEP.DAT", "sub/DEEP.DAT"},
       {"OUT.DAT", "../outside/target.txt", std::nullopt},
       {"ABS.DAT", nullptr, std::nullopt},  // made below: an absolute link out
       {"BACK.DAT", "sub/../../outside/target.txt", std::nullopt},
       {"GONE.DAT", "../outside/created.txt", std::nullopt},
+      {"OUTDIR.DAT", "outl/target.txt", std::nullopt},
       {"DIR.DAT", ".", std::nullopt},
       {"LOOP.DAT", "LOOP.DAT", std::nullopt},
   };
   fs::create_symlink(directory() / "outside" / "target.txt", "work/ABS.DAT");
+  fs::create_symlink(fs::canonical("work") / "REAL.DAT", "work/ABSIN.DAT");
+  fs::create_symlink("sub", "work/subl");
+  fs::create_symlink("../outside", "work/outl");
   for (const Case& c : cases)
     if (c.pointsTo) fs::create_symlink(c.pointsTo, fs::path("work") / c.name);
   const fs::path work = fs::canonical("work");
   for (const Case& c : cases) {
-    const auto target = replacementTarget(fs::path("work") / c.name, LinkRule::FollowWithinDirectory);
+    const auto target = resolved(c.name, LinkRule::FollowWithinDirectory);
     if (!c.followed) {
       EXPECT_FALSE(target) << c.name << " -> " << target->string();
       EXPECT_TRUE(linkLeavesDirectory(fs::path("work") / c.name)) << c.name;
       continue;
     }
-    ASSERT_TRUE(target) << c.name;
-    EXPECT_EQ(fs::weakly_canonical(*target), work / *c.followed) << c.name;
+    ASSERT_TRUE(target) << c.name << ": " << std::strerror(errno);
+    EXPECT_EQ(*target, work / *c.followed) << c.name;
     EXPECT_FALSE(linkLeavesDirectory(fs::path("work") / c.name)) << c.name;
-    EXPECT_EQ(replacementTarget(fs::path("work") / c.name, LinkRule::ReplaceLink), fs::path("work") / c.name);
+    EXPECT_EQ(resolved(c.name, LinkRule::ReplaceLink), work / c.name);
   }
 }
 

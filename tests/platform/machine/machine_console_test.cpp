@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <vector>
+
 #include "platform/basic/basic_error.h"
 #include "support/headless_machine.h"
 
@@ -222,4 +226,50 @@ TEST(MachineGraphics, DrawingOnTheTextScreenIsErrorFive) {
   EXPECT_EQ(errorNumberOf([&] { h.machine->pset(1, 1, 1); }), 5);
   EXPECT_EQ(errorNumberOf([&] { h.machine->line(1, 1, 2, 2, 1); }), 5);
   EXPECT_EQ(errorNumberOf([&] { h.machine->draw("c14 u1"); }), 5);
+}
+
+// A step boundary presents the screen only when something a display shows has
+// changed since it last presented it: a loop that looks for keys in front of a
+// screen that stands still costs the display nothing, and no change of any
+// kind is left unshown.
+TEST(MachineControl, AStepPresentsTheScreenOnlyWhenItChanged) {
+  struct Change {
+    const char* what;
+    int mode;  // the screen mode it happens in
+    std::function<void(stabcrit::platform::Machine&)> make;
+  };
+  const std::vector<Change> changes = {
+      {"print", 0, [](auto& m) { m.print("x", false); }},
+      {"a cell written into text memory", 0, [](auto& m) { m.textMemory()[0] = 'Q'; }},
+      {"an attribute written into text memory", 0, [](auto& m) { m.textMemory()[1] = 0x1E; }},
+      {"locate", 0, [](auto& m) { m.locate(5, 7); }},
+      {"cursor hidden", 0, [](auto& m) { m.setCursorVisible(false); }},
+      {"cursor shape", 0, [](auto& m) { m.setCursorShape(0, 7); }},
+      {"border colour", 0, [](auto& m) { m.color(std::nullopt, std::nullopt, 3); }},
+      {"cls", 0, [](auto& m) { m.cls(); }},
+      {"soft-key line", 0, [](auto& m) { m.showSoftKeyLine(); }},
+      {"screen mode", 0, [](auto& m) { m.screen(9); }},
+      {"pset", 9, [](auto& m) { m.pset(10, 10, 4); }},
+      {"line", 9, [](auto& m) { m.line(0, 0, 50, 50, 2); }},
+      {"draw", 9, [](auto& m) { m.draw("R10"); }},
+      {"text on the graphics screen", 9, [](auto& m) { m.print("y", false); }},
+      {"graphics background", 9, [](auto& m) { m.color(std::nullopt, 1); }},
+      {"graphics screen drawn on directly", 9, [](auto& m) { m.graphics().point(3, 3, 5); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    HeadlessMachine h;
+    auto& m = *h.machine;
+    m.locate(2, 2);  // not where any case puts the cursor
+    if (change.mode != 0) m.screen(change.mode);
+    m.step();
+    const int shown = h.display->framesPresented();
+    for (int i = 0; i < 100; ++i) EXPECT_FALSE(m.keyAvailable());
+    EXPECT_EQ(h.display->framesPresented(), shown) << "nothing changed, yet a frame was presented";
+    change.make(m);
+    m.step();
+    EXPECT_EQ(h.display->framesPresented(), shown + 1);
+    m.step();
+    EXPECT_EQ(h.display->framesPresented(), shown + 1);
+  }
 }
