@@ -69,7 +69,7 @@ expected=$(
   echo "$root/share/stabcrit/bucl2.bas"
   echo "$root/share/doc/stabcrit/copyright"
   echo "$root/share/doc/stabcrit/changelog.gz"
-  for sample in "$samples"/*.DAT; do echo "$root/share/stabcrit/$(basename "$sample")"; done
+  for sample in "$samples"/*.DAT "$samples"/*.frame; do echo "$root/share/stabcrit/$(basename "$sample")"; done
 )
 expected=$(sort <<<"$expected")
 check "the package holds the programs, their man pages, bucl2.bas and the samples, and nothing else" \

@@ -5,6 +5,8 @@ namespace stabcrit::stabscan {
 std::string_view helpText() {
   return R"help(Usage: stabscan (--example N | --function TEXT | --file NAME.DAT
                  | --matrix TEXT | --matrix-file FILE) [options]
+  or:  stabscan --frame FILE [FILE...] [--to X] [--count X] [--json]
+                [--png FILE] [--save-function FILE.DAT] [--write-matrix FILE]
 
 Samples a stability function over an interval exactly as stabcrit does and
 lists every sign change as its results screen brackets it; with --certify,
@@ -64,11 +66,32 @@ Output:
   --png FILE        the results screen as stabcrit draws it, 640 x 480
   --help, --version
 
+A plane frame, proved (see stabscan(1) for the frame file's statements):
+  --frame FILE ...  each frame file in turn to its critical parameter by the
+                    Wittrick-Williams count in ball arithmetic, no value
+                    missed: "critical LO HI multiplicity K" (hi - lo <= 1e-12
+                    lo), P*L^2/EI of the parameter bar and the mode (joint
+                    displacements and rotations, or the bars that buckle on
+                    their own between joints that stay put)
+  --to X            every critical value below X, not the first alone
+  --count X         J(X), the number of critical values below X
+  --json            one JSON object a line, one line per frame
+  --png FILE        the frame and its first mode (one frame only)
+  --save-function FILE.DAT
+                    the stability equation det K as a function file for
+                    stabcrit's "ЧИТАТЬ ИЗ ФАЙЛА" (one frame only); refused
+                    where det K would mislead: a bar in tension, no unknowns,
+                    a multiple value, a bar's own buckling, a line over 255
+  --write-matrix FILE
+                    the stability matrix for --matrix-file (one frame only)
+
 Exit status: 0 success (also when there is no sign change; with --certify,
-every block decided; with --critical, the critical parameter proved), 1 an output (a file or stdout) could not be written, 2 a
-wrong command line, function, matrix or interval (more than 10000000 samples, a
-step of 0 or one too small to advance x, no sample at all), 3 --certify left a
-block unresolved. A FILE that is not a regular file (a FIFO, a device,
+every block decided; with --critical, the critical parameter proved), 1 an
+output (a file or stdout) could not be written, or refused (--save-function), 2
+a wrong command line, function, matrix, frame or interval (more than 10000000
+samples, a step of 0 or one too small to advance x, no sample at all), 3
+--certify left a block unresolved, or a frame's value or count is not proved. A
+FILE that is not a regular file (a FIFO, a device,
 /dev/stdout) is written straight into: a FIFO only when it has a reader, a
 device only when named by its own path under /dev, through no link. A regular
 one is replaced whole, and a link to one is replaced itself, never written

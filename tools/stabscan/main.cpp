@@ -13,6 +13,7 @@
 #include "about/program_information.h"
 #include "certification.h"
 #include "certify/certified_scan.h"
+#include "frame_analysis.h"
 #include "function_source.h"
 #include "help_text.h"
 #include "platform/basic/basic_error.h"
@@ -229,6 +230,7 @@ int main(int argc, char** argv) {
   if (const auto* error = std::get_if<scan::UsageError>(&commandLine)) return usageError(error->message);
   try {
     const scan::ScanOptions& options = std::get<scan::ScanOptions>(commandLine);
+    if (!options.frameFiles.empty()) return scan::scanFrames(options);
     return options.certify ? certifyFunction(options) : scanFunction(options);
   } catch (const std::exception& e) {
     complain(std::string("internal error: ") + e.what());

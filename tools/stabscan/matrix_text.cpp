@@ -1,10 +1,8 @@
 #include "matrix_text.h"
 
-#include <cerrno>
-#include <cstring>
 #include <utility>
 
-#include "platform/dos/regular_file.h"
+#include "whole_file.h"
 
 namespace stabcrit::stabscan {
 namespace {
@@ -104,20 +102,13 @@ std::variant<MatrixLayout, MatrixTextProblem> splitMatrixLines(std::string_view 
 
 std::variant<std::string, std::string> readMatrixFile(const std::string& path) {
   using Result = std::variant<std::string, std::string>;
-  auto failed = [&](const std::string& why) {
-    return Result(std::in_place_index<1>, "cannot read " + path + ": " + why);
-  };
-  platform::RegularFile in(path);
-  if (in.notRegular()) return failed("not a regular file");
-  if (!in.isOpen()) return failed(std::strerror(in.error()));
-  std::string text;
-  switch (in.readWhole(MaxMatrixFileBytes, text)) {
-    case platform::RegularFile::Whole::Read: return Result(std::in_place_index<0>, std::move(text));
-    case platform::RegularFile::Whole::TooLarge:
-      return failed("larger than " + std::to_string(MaxMatrixFileBytes / 1024) + " KiB, too large for a matrix");
-    case platform::RegularFile::Whole::Failed: break;
-  }
-  return failed(std::strerror(errno));
+  WholeFile file = readWholeFile(path, MaxMatrixFileBytes);
+  if (file.tooLarge)
+    return Result(std::in_place_index<1>, "cannot read " + path + ": larger than " +
+                                              std::to_string(MaxMatrixFileBytes / 1024) +
+                                              " KiB, too large for a matrix");
+  if (!file.read()) return Result(std::in_place_index<1>, "cannot read " + path + ": " + file.problem);
+  return Result(std::in_place_index<0>, std::move(file.text));
 }
 
 }  // namespace stabcrit::stabscan

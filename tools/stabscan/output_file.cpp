@@ -199,4 +199,11 @@ bool OutputFile::finish(std::string& problem) {
   return false;
 }
 
+bool writeWholeOutput(const std::string& path, std::string_view bytes, std::string& problem) {
+  const auto out = OutputFile::open(path, problem);
+  if (!out) return false;
+  out->write(bytes);
+  return out->finish(problem);
+}
+
 }  // namespace stabcrit::stabscan

@@ -47,4 +47,7 @@ class OutputFile {
   std::string failure_;
 };
 
+// The bytes as one output through OutputFile; false with the reason.
+bool writeWholeOutput(const std::string& path, std::string_view bytes, std::string& problem);
+
 }  // namespace stabcrit::stabscan

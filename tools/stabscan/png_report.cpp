@@ -86,15 +86,16 @@ bool writeResultsPng(const std::string& path, const ScanReport& report, std::str
     problem = "the results screen never waited for Esc";
     return false;
   }
-  const std::vector<std::uint8_t> bytes = platform::encodePng(stretchedTo4By3(platform::renderGraphicsScreen(*screen)));
+  return writePngImage(path, stretchedTo4By3(platform::renderGraphicsScreen(*screen)), problem);
+}
+
+bool writePngImage(const std::string& path, const platform::RgbImage& image, std::string& problem) {
+  const std::vector<std::uint8_t> bytes = platform::encodePng(image);
   if (bytes.empty()) {
     problem = "the picture could not be encoded as PNG";
     return false;
   }
-  const auto out = OutputFile::open(path, problem);
-  if (!out) return false;
-  out->write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  return out->finish(problem);
+  return writeWholeOutput(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), problem);
 }
 
 }  // namespace stabcrit::stabscan

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "function_source.h"
+#include "platform/pictures/screen_png.h"
 #include "refinement.h"
 #include "sample_scan.h"
 #include "scan_options.h"
@@ -46,6 +47,9 @@ inline constexpr std::size_t ScreenSampleLimit = 5001;
 // scaled to 640 x 480 by repeating the pixel rows 2, 2, 3, 2, 3 times in turn;
 // written as writeCsv writes.
 bool writeResultsPng(const std::string& path, const ScanReport& report, std::string& problem);
+
+// An RGB image as a PNG file, written as writeCsv writes.
+bool writePngImage(const std::string& path, const platform::RgbImage& image, std::string& problem);
 
 // The shortest decimal text that reads back as the same value ("6.28",
 // "1e+10"); "nan", "inf" and "-inf" for the others.

@@ -104,6 +104,12 @@ std::optional<std::string> setWork(ScanOptions& options, const std::string& valu
   return std::nullopt;
 }
 
+std::optional<std::string> setFrame(ScanOptions& options, const std::string& value) {
+  if (value.empty()) return "--frame: the file name is empty";
+  options.frameFiles.push_back(value);
+  return std::nullopt;
+}
+
 std::optional<std::string> setOutputFile(std::optional<std::string>& target, std::string_view option,
                                          const std::string& value) {
   if (value.empty()) return std::string(option) + ": the file name is empty";
@@ -118,8 +124,13 @@ const std::vector<OptionRule>& optionRules() {
       {"--file", true, setFile},
       {"--matrix", true, setMatrix},
       {"--matrix-file", true, setMatrixFile},
+      {"--frame", true, setFrame},
       {"--from", true, [](ScanOptions& o, const std::string& v) { return setNumber(o.from, o.fromText, "--from", v); }},
-      {"--to", true, [](ScanOptions& o, const std::string& v) { return setNumber(o.to, o.toText, "--to", v); }},
+      {"--to", true,
+       [](ScanOptions& o, const std::string& v) {
+         o.toGiven = true;
+         return setNumber(o.to, o.toText, "--to", v);
+       }},
       {"--step", true,
        [](ScanOptions& o, const std::string& v) {
          o.stepGiven = true;
@@ -148,6 +159,16 @@ const std::vector<OptionRule>& optionRules() {
        }},
       {"--csv", true, [](ScanOptions& o, const std::string& v) { return setOutputFile(o.csvFile, "--csv", v); }},
       {"--png", true, [](ScanOptions& o, const std::string& v) { return setOutputFile(o.pngFile, "--png", v); }},
+      {"--count", true,
+       [](ScanOptions& o, const std::string& v) -> std::optional<std::string> {
+         if (!isDecimalText(v)) return "--count: '" + v + "' is not a decimal number";
+         o.countText = v;
+         return std::nullopt;
+       }},
+      {"--save-function", true,
+       [](ScanOptions& o, const std::string& v) { return setOutputFile(o.saveFunctionFile, "--save-function", v); }},
+      {"--write-matrix", true,
+       [](ScanOptions& o, const std::string& v) { return setOutputFile(o.writeMatrixFile, "--write-matrix", v); }},
   };
   return rules;
 }
@@ -167,15 +188,16 @@ ScanOptions defaults() {
   return options;
 }
 
-// Exactly one of --example, --function, --file, --matrix, --matrix-file.
+// Exactly one of --example, --function, --file, --matrix, --matrix-file, --frame.
 std::optional<std::string> checkSources(const std::set<std::string_view>& seen) {
   int sources = 0;
-  for (std::string_view name : {"--example", "--function", "--file", "--matrix", "--matrix-file"})
+  for (std::string_view name : {"--example", "--function", "--file", "--matrix", "--matrix-file", "--frame"})
     sources += seen.count(name) ? 1 : 0;
   if (sources == 0)
-    return "no function given: use --example N, --function TEXT, --file NAME.DAT, --matrix TEXT or --matrix-file FILE";
+    return "no function given: use --example N, --function TEXT, --file NAME.DAT, --matrix TEXT, --matrix-file FILE "
+           "or --frame FILE";
   if (sources > 1)
-    return "--example, --function, --file, --matrix and --matrix-file exclude each other: give one of them";
+    return "--example, --function, --file, --matrix, --matrix-file and --frame exclude each other: give one of them";
   return std::nullopt;
 }
 
@@ -196,6 +218,33 @@ std::optional<std::string> checkCertify(const ScanOptions& options, const std::s
   const double from = platform::textToNumber(options.fromText), to = platform::textToNumber(options.toText);
   if (!(from < to))
     return "--certify scans upwards: --from " + options.fromText + " must lie below --to " + options.toText;
+  return std::nullopt;
+}
+
+// A frame is searched from 0 by its count: the sampling options do not go
+// with it, and what it alone writes goes with nothing else.
+std::optional<std::string> checkFrame(const ScanOptions& options, const std::set<std::string_view>& seen) {
+  if (options.frameFiles.empty()) {
+    for (std::string_view name : {"--count", "--save-function", "--write-matrix"})
+      if (seen.count(name)) return std::string(name) + " goes with --frame only";
+    return std::nullopt;
+  }
+  for (std::string_view name : {"--from", "--step", "--refine", "--certify", "--csv"}) {
+    if (seen.count(name))
+      return "--frame and " + std::string(name) + " exclude each other: a frame is searched from 0 by its count";
+  }
+  if (options.frameFiles.size() > 1) {
+    for (std::string_view name : {"--png", "--save-function", "--write-matrix"})
+      if (seen.count(name))
+        return std::string(name) + " takes one frame; " + std::to_string(options.frameFiles.size()) + " are given";
+  }
+  for (const auto& [name, text] : {std::pair{"--to", options.toGiven ? std::optional(options.toText) : std::nullopt},
+                                   std::pair{"--count", options.countText}}) {
+    if (!text) continue;
+    const double value = platform::textToNumber(*text);
+    if (!(value > 0 && value <= MaxFrameParameter))
+      return std::string(name) + ": for a frame, x lies above 0 and at most " + std::to_string(long(MaxFrameParameter));
+  }
   return std::nullopt;
 }
 
@@ -232,6 +281,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     const OptionRule* rule = argument.starts_with("--") ? findRule(name) : nullptr;
     if (!rule) {
       if (argument.starts_with("-")) return UsageError{"unknown option '" + name + "'"};
+      // After --frame FILE, more frame files may follow.
+      if (!options.frameFiles.empty() && !argument.empty()) {
+        options.frameFiles.push_back(argument);
+        continue;
+      }
       return UsageError{"unexpected argument '" + argument + "': every value follows its option"};
     }
     if (!seen.insert(rule->name).second) return UsageError{name + " is given twice"};
@@ -253,6 +307,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   if (version) return ShowVersion{};
   if (auto problem = checkSources(seen)) return UsageError{*problem};
   if (auto problem = checkCertify(options, seen)) return UsageError{*problem};
+  if (auto problem = checkFrame(options, seen)) return UsageError{*problem};
   if (options.step == 0) return UsageError{"--step must not be 0: the sampling would never advance"};
   return options;
 }

@@ -27,6 +27,13 @@ struct ScanOptions {
   std::string toText = "6.28";
   std::string stepText = "0.01";
   bool stepGiven = false;
+  bool toGiven = false;  // --to was given (a frame's search then lists every value below it)
+  // --frame FILE [FILE...]: the frame files (none: a function is scanned),
+  // and the frame-only options.
+  std::vector<std::string> frameFiles;
+  std::optional<std::string> countText;         // --count X
+  std::optional<std::string> saveFunctionFile;  // --save-function FILE.DAT
+  std::optional<std::string> writeMatrixFile;   // --write-matrix FILE
   bool refine = false;
   bool certify = false;               // the certified scan instead of the samples
   bool critical = false;              // --certify: stop once the critical parameter is decided
@@ -44,6 +51,9 @@ struct UsageError {
   std::string message;
 };
 using CommandLine = std::variant<ScanOptions, ShowHelp, ShowVersion, UsageError>;
+
+// --to and --count of a frame: x above 0 and at most this.
+inline constexpr double MaxFrameParameter = 1e6;
 
 // arguments: argv[1..], UTF-8. Options take their value as the next argument
 // or after '=' (--from=-1.5). Each option may be given once.

@@ -1,0 +1,38 @@
+#include "frame/critical_count.h"
+
+#include <algorithm>
+
+namespace stabcrit::frame {
+
+CriticalCount::CriticalCount(const FrameModel& frame, const Kinematics& kinematics)
+    : frame_(frame), kinematics_(kinematics), assembly_(frame, kinematics), matrix_(assembly_.pattern().entries()) {}
+
+Count CriticalCount::at(double x) {
+  Count count;
+  count.x = x;
+  for (slong precision : Precisions) {
+    const StiffnessAssembly::Evaluation evaluation = assembly_.evaluate(x, precision, matrix_);
+    if (!evaluation.finite || !evaluation.clamped) continue;
+    const Inertia inertia = factorForInertia(matrix_, assembly_.pattern(), precision);
+    if (!inertia.decided) continue;
+    count.decided = true;
+    count.clamped = *evaluation.clamped;
+    count.negative = inertia.negative;
+    count.total = count.clamped + count.negative;
+    count.determinant = inertia.determinant;
+    arb_mul(count.smoothDeterminant.get(), inertia.determinant.get(), evaluation.denominators.get(), precision);
+    return count;
+  }
+  return count;
+}
+
+std::vector<long> CriticalCount::clampedPerBar(double x) {
+  std::vector<long> counts;
+  for (slong precision : Precisions) {
+    assembly_.evaluate(x, precision, matrix_, &counts);
+    if (std::none_of(counts.begin(), counts.end(), [](long c) { return c < 0; })) break;
+  }
+  return counts;
+}
+
+}  // namespace stabcrit::frame

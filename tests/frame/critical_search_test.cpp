@@ -1,0 +1,200 @@
+// The critical values of frames with known answers: the Euler columns, the
+// same split into bars, the portal, frames with double values and a bar in
+// tension. Each value must lie in its enclosure [lo, hi], of width at most
+// 1e-12 lo, with its multiplicity, and no other may be listed.
+#include "frame/critical_search.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/multiprecision/cpp_bin_float.hpp>
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frame_text.h"
+
+namespace stabcrit::frame {
+namespace {
+
+using testing::readFrameText;
+using Real = boost::multiprecision::cpp_bin_float_50;
+
+constexpr double Pi = std::numbers::pi;
+// tan z = z, the fixed-pinned column.
+constexpr double FixedPinned = 4.49340945790906;
+
+struct Expected {
+  double value;
+  long multiplicity = 1;
+};
+
+struct KnownFrame {
+  const char* name;
+  std::string text;
+  std::optional<double> to;  // none: the first value only
+  std::vector<Expected> values;
+};
+
+// phi2(nu) + phi2(i nu) = 0: a fixed column whose top turns against a bar of
+// the same i in tension with the same |N|, from the closed forms in 50 digits.
+double fixedColumnRestrainedByATie() {
+  auto phi2 = [](Real v) { return v * (sin(v) - v * cos(v)) / (4 * (2 - 2 * cos(v) - v * sin(v))); };
+  auto phi2Tension = [](Real m) { return m * (m * cosh(m) - sinh(m)) / (4 * (2 - 2 * cosh(m) + m * sinh(m))); };
+  Real low = 4.6, high = 6.2;  // between phi2's zero (4.49) and its pole (2 pi)
+  for (int step = 0; step < 200; ++step) {
+    const Real middle = (low + high) / 2;
+    if ((phi2(low) + phi2Tension(low)) * (phi2(middle) + phi2Tension(middle)) <= 0) {
+      high = middle;
+    } else {
+      low = middle;
+    }
+  }
+  return static_cast<double>(low);
+}
+
+std::vector<KnownFrame> knownFrames() {
+  return {
+      {"fixed-free", "node A 0 0 fixed\nnode B 0 1\nbar AB A B EI=1 N=1\n", std::nullopt, {{Pi / 2}}},
+      {"pinned-pinned", "node A 0 0 pinned\nnode B 0 1 hold=x\nbar AB A B EI=1 N=1\n", 7.0, {{Pi}, {2 * Pi}}},
+      {"fixed-pinned", "node A 0 0 fixed\nnode B 0 1 hold=x\nbar AB A B EI=1 N=1\n", std::nullopt, {{FixedPinned}}},
+      {"fixed-fixed, no unknowns",
+       "node A 0 0 fixed\nnode B 0 1 hold=x,r\nbar AB A B EI=1 N=1\n",
+       9.0,
+       {{2 * Pi}, {2 * FixedPinned}}},
+      // The same columns cut into bars: x is nu of the parameter bar.
+      {"fixed-free in two bars",
+       "node A 0 0 fixed\nnode M 0 1/3\nnode B 0 1\nbar AM A M EI=1 N=1\nbar MB M B EI=1 N=1\n",
+       std::nullopt,
+       {{Pi / 6}}},
+      {"pinned-pinned in three bars",
+       "node A 0 0 pinned\nnode M 0 1/3\nnode Q 0 2/3\nnode B 0 1 hold=x\n"
+       "bar AM A M EI=1 N=1\nbar MQ M Q EI=1 N=1\nbar QB Q B EI=1 N=1\n",
+       2.5,
+       {{Pi / 3}, {2 * Pi / 3}}},
+      {"fixed-pinned in two bars, the parameter the upper",
+       "node A 0 0 fixed\nnode M 0 0.4\nnode B 0 1 hold=x\nbar AM A M EI=1 N=1\nbar MB M B EI=1 N=1\nparameter MB\n",
+       std::nullopt,
+       {{0.6 * FixedPinned}}},
+      {"fixed-fixed in two bars",
+       "node A 0 0 fixed\nnode M 0 1/2\nnode B 0 1 hold=x,r\nbar AM A M EI=1 N=1\nbar MB M B EI=1 N=1\n",
+       std::nullopt,
+       {{Pi}}},
+      {"fixed-fixed in three bars",
+       "node A 0 0 fixed\nnode M 0 1\nnode Q 0 2\nnode B 0 3 hold=x,r\n"
+       "bar AM A M EI=1 N=1\nbar MQ M Q EI=1 N=1\nbar QB Q B EI=1 N=1\n",
+       std::nullopt,
+       {{2 * Pi / 3}}},
+      // Hinges in place of supports, and a bar with EA, give the same columns.
+      {"fixed-pinned by a hinge",
+       "node A 0 0 fixed\nnode B 0 1 fixed\nbar AB A B EI=1 N=1 hinge=B\n",
+       std::nullopt,
+       {{FixedPinned}}},
+      {"pinned-pinned by hinges",
+       "node A 0 0 fixed\nnode B 0 1 fixed\nbar AB A B EI=1 N=1 hinge=both\n",
+       7.0,
+       {{Pi}, {2 * Pi}}},
+      {"fixed-free with EA", "node A 0 0 fixed\nnode B 0 2\nbar AB A B EI=3 N=2 EA=1000\n", std::nullopt, {{Pi / 2}}},
+      {"the portal", testing::Portal, std::nullopt, {{2.71645974768613}}},
+      // Three equal arms pinned at their ends meet at a joint that cannot
+      // move: the joint turns at pi; at tan(nu) = nu the arms buckle with the
+      // joint still, in any two ways whose moments there cancel.
+      {"three-armed star",
+       "node A -1 0 pinned\nnode B 1 0 pinned\nnode D 0 1 pinned\nnode C 0 0\n"
+       "bar AC A C EI=1 N=1\nbar CB C B EI=1 N=1\nbar DC D C EI=1 N=1\n",
+       5.0,
+       {{Pi}, {FixedPinned, 2}}},
+      {"twin cantilevers",
+       "node A 0 0 fixed\nnode B 0 1\nnode C 3 0 fixed\nnode D 3 1\nbar AB A B EI=1 N=1\nbar CD C D EI=1 N=1\n",
+       std::nullopt,
+       {{Pi / 2, 2}}},
+      {"a column restrained by a tie",
+       "node A 0 0 fixed\nnode B 0 1\nnode C 1 1 fixed\nbar AB A B EI=1 N=1\nbar BC B C EI=1 N=-1\n",
+       std::nullopt,
+       {{fixedColumnRestrainedByATie()}}},
+  };
+}
+
+class KnownAnswers : public ::testing::TestWithParam<KnownFrame> {};
+
+TEST_P(KnownAnswers, EachValueIsEnclosedWithItsMultiplicityAndNoneIsMissed) {
+  const KnownFrame& known = GetParam();
+  const auto frame = readFrameText(known.text);
+  ASSERT_TRUE(frame);
+  CriticalCount count(frame->model, frame->kinematics);
+  const SearchResult result = known.to ? findCriticalValues(count, *known.to) : findFirstCritical(count);
+  EXPECT_TRUE(result.unresolved.empty()) << result.unresolved.front().why;
+  EXPECT_TRUE(result.firstProved());
+  ASSERT_EQ(result.values.size(), known.values.size());
+  long below = 0;
+  for (std::size_t k = 0; k < known.values.size(); ++k) {
+    const CriticalValue& found = result.values[k];
+    const double value = known.values[k].value;
+    EXPECT_LE(found.lo, value * (1 + 1e-14)) << k;
+    EXPECT_GE(found.hi, value * (1 - 1e-14)) << k;
+    EXPECT_LE(found.hi - found.lo, RelativeTolerance * found.lo) << k;
+    EXPECT_EQ(found.multiplicity, known.values[k].multiplicity) << k;
+    EXPECT_EQ(found.below, below) << k;
+    below += found.multiplicity;
+  }
+  if (known.to) {
+    EXPECT_EQ(result.countAtEnd, below);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, KnownAnswers, ::testing::ValuesIn(knownFrames()),
+                         [](const ::testing::TestParamInfo<KnownFrame>& info) {
+                           std::string name;
+                           for (char c : std::string(info.param.name))
+                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
+
+// The count itself: J steps by one at each Euler load of a pinned column, and
+// a bar's own clamped values, where its functions have poles, are counted by
+// the bars' part while the pivots' part steps back.
+TEST(CriticalCount, ThePinnedColumnCountsItsEulerLoadsAndItsOwnClampedValues) {
+  const auto frame = readFrameText("node A 0 0 pinned\nnode B 0 1 hold=x\nbar AB A B EI=1 N=1\n");
+  ASSERT_TRUE(frame);
+  CriticalCount count(frame->model, frame->kinematics);
+  const struct {
+    double x;
+    long total, clamped;
+  } cases[] = {{0, 0, 0}, {3.1, 0, 0}, {3.2, 1, 0}, {6.2, 1, 0}, {6.4, 2, 1}, {9.0, 2, 2}, {9.5, 3, 2}};
+  for (const auto& c : cases) {
+    const Count at = count.at(c.x);
+    ASSERT_TRUE(at.decided) << c.x;
+    EXPECT_EQ(at.total, c.total) << c.x;
+    EXPECT_EQ(at.clamped, c.clamped) << c.x;
+    EXPECT_EQ(at.negative, c.total - c.clamped) << c.x;
+  }
+}
+
+// 2 pi rounded to a double lies 2.4e-16 below the bar's pole, where the
+// column's second Euler load is too: the precision rises until the count is
+// decided there, and on either side of it.
+TEST(CriticalCount, HardByThePoleOfABarTheCountIsStillDecided) {
+  const auto frame = readFrameText("node A 0 0 pinned\nnode B 0 1 hold=x\nbar AB A B EI=1 N=1\n");
+  ASSERT_TRUE(frame);
+  CriticalCount count(frame->model, frame->kinematics);
+  const Count at = count.at(2 * Pi);
+  ASSERT_TRUE(at.decided);
+  EXPECT_EQ(at.total, 1);
+  EXPECT_EQ(at.clamped, 0);
+  EXPECT_EQ(count.at(2 * Pi * (1 - 1e-13)).total, 1);
+  EXPECT_EQ(count.at(2 * Pi * (1 + 1e-13)).total, 2);
+}
+
+TEST(CriticalSearch, MoreValuesBelowToThanAreListedAreRefusedUnsearched) {
+  const auto frame = readFrameText("node A 0 0 pinned\nnode B 0 1 hold=x\nbar AB A B EI=1 N=1\n");
+  ASSERT_TRUE(frame);
+  CriticalCount count(frame->model, frame->kinematics);
+  const SearchResult result = findCriticalValues(count, Pi * (MaxListedValues + 5.5));
+  EXPECT_TRUE(result.tooMany);
+  EXPECT_EQ(result.countAtEnd, MaxListedValues + 5);
+  EXPECT_TRUE(result.values.empty());
+}
+
+}  // namespace
+}  // namespace stabcrit::frame
