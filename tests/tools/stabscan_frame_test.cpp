@@ -271,7 +271,7 @@ TEST_F(StabscanFrame, TheFunctionFileOfThePortalIsProvedAgainByTheCertifiedScan)
   ASSERT_EQ(certified.status, 0) << certified.errors << certified.output;
   const std::smatch m = [&] {
     std::smatch match;
-    std::regex_search(certified.output, match, std::regex(R"(\ncritical (\S+) (\S+)\n)"));
+    std::regex_search(certified.output, match, std::regex(R"(\ncritical (\S+) (\S+)  x = )"));
     return match;
   }();
   ASSERT_EQ(m.size(), 3u) << certified.output;
@@ -281,7 +281,7 @@ TEST_F(StabscanFrame, TheFunctionFileOfThePortalIsProvedAgainByTheCertifiedScan)
   EXPECT_EQ(work_.read("portal.matrix"), "4*F2(x)+4, 2, 6*F4(x)\n2, 4*F2(x)+4, 6*F4(x)\n6*F4(x), 6*F4(x), 24*H2(x)\n");
   const ProgramResult fromMatrix = stabscan({"--matrix-file", "portal.matrix", "--certify"});
   EXPECT_EQ(fromMatrix.status, 0);
-  EXPECT_NE(fromMatrix.output.find("\ncritical " + std::string(m[1]) + " " + std::string(m[2]) + "\n"),
+  EXPECT_NE(fromMatrix.output.find("\ncritical " + std::string(m[1]) + " " + std::string(m[2]) + "  x = "),
             std::string::npos)
       << fromMatrix.output;
 }
