@@ -271,16 +271,17 @@ class ModeDescription {
       for (const auto& bar : mode.bars)
         for (const auto& point : bar) consider(std::fabs(point[0]) > std::fabs(point[1]) ? point[0] : point[1]);
     if (pick == 0) return;
-    const double factor = 1 / pick;
-    const double still = threshold * std::fabs(factor), stillRotation = still / lengthScale;
+    // Divided rather than multiplied by the reciprocal, so that the largest
+    // component comes out as exactly 1.
+    const double still = threshold / std::fabs(pick), stillRotation = still / lengthScale;
     auto clean = [](double value, double limit) { return std::fabs(value) <= limit ? 0.0 : value; };
     for (JointDisplacement& joint : mode.joints) {
-      joint.u = clean(joint.u * factor, still);
-      joint.v = clean(joint.v * factor, still);
-      if (joint.r) joint.r = clean(*joint.r * factor, stillRotation);
+      joint.u = clean(joint.u / pick, still);
+      joint.v = clean(joint.v / pick, still);
+      if (joint.r) joint.r = clean(*joint.r / pick, stillRotation);
     }
     for (auto& bar : mode.bars)
-      for (auto& point : bar) point = {clean(point[0] * factor, still), clean(point[1] * factor, still)};
+      for (auto& point : bar) point = {clean(point[0] / pick, still), clean(point[1] / pick, still)};
   }
 
   const FrameModel& frame_;
