@@ -602,6 +602,17 @@ TEST_F(StabscanTest, ControlCharactersFromOutsideAreShownEscapedInEveryMessage) 
   }
 }
 
+// The JSON output escapes every control character of a name from outside, DEL
+// and the C1 range too, and stays valid UTF-8 where the name is not.
+TEST_F(StabscanTest, TheJsonShowsANameFromOutsideEscapedAndAsValidUtf8) {
+  const std::string name = "A\x7f\xc2\x9b\xff.txt";
+  writeBytes(work_ / name, "F2(x)\n");
+  const ProgramRun run = stabscan({"--matrix-file", name, "--json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(rawControlIn(run.out), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\"A\\u007f\\u009b\\ufffd.txt\""), std::string::npos) << run.out;
+}
+
 TEST_F(StabscanTest, AFunctionTheWorkProgramCannotComputeStopsWithStatusTwo) {
   const ProgramRun run = stabscan({"--function", "sqr(X-1)", "--csv", "never.csv"});
   EXPECT_EQ(run.status, 2);

@@ -11,9 +11,15 @@
 
 namespace stabcrit::stabscan {
 
+// A JSON string of text from outside: DEL and the C1 controls are escaped as
+// the C0 ones are, so that the output shown on a terminal cannot command it,
+// and a byte that is not part of a UTF-8 character becomes U+FFFD, so that
+// the output stays valid JSON.
 std::string jsonQuoted(std::string_view text) {
   std::string out = "\"";
-  for (unsigned char c : text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t start = pos;
+    const char32_t c = platform::decodeUtf8(text, pos);
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -21,12 +27,14 @@ std::string jsonQuoted(std::string_view text) {
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
       default:
-        if (c < 0x20) {
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
           char buffer[8];
-          std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+          std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned>(c));
           out += buffer;
+        } else if (c == 0xFFFD && pos - start != 3) {
+          out += "\\ufffd";  // a malformed byte: U+FFFD takes three bytes itself
         } else {
-          out += static_cast<char>(c);
+          out.append(text.substr(start, pos - start));
         }
     }
   }
