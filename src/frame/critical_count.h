@@ -25,10 +25,11 @@ struct Count {
 
 class CriticalCount {
  public:
-  CriticalCount(const FrameModel& frame, const Kinematics& kinematics);
+  static constexpr slong HighestPrecision = 1024;
 
-  // The precisions tried, in bits.
-  static constexpr slong Precisions[] = {64, 128, 256, 512, 1024};
+  // The precisions tried, in bits: 64 and its doublings up to `highestPrecision`
+  // (that one alone when it is less than 64).
+  CriticalCount(const FrameModel& frame, const Kinematics& kinematics, slong highestPrecision = HighestPrecision);
 
   Count at(double x);
   // Each bar's own count at x (-1 where not decided), at the first precision that decides it.
@@ -37,10 +38,12 @@ class CriticalCount {
   StiffnessAssembly& assembly() { return assembly_; }
   const FrameModel& frame() const { return frame_; }
   const Kinematics& kinematics() const { return kinematics_; }
+  slong highestPrecision() const { return precisions_.back(); }
 
  private:
   const FrameModel& frame_;
   const Kinematics& kinematics_;
+  std::vector<slong> precisions_;
   StiffnessAssembly assembly_;
   EnvelopeMatrix matrix_;
 };

@@ -17,6 +17,10 @@ inline constexpr double RelativeTolerance = 1e-12;
 // More critical values than this below --to are not listed.
 inline constexpr long MaxListedValues = 1000;
 
+struct SearchLimits {
+  int steps = 400;  // regula falsi steps of one stretch, at the most; a stretch not closed in is unresolved
+};
+
 struct CriticalValue {
   double lo = 0, hi = 0;
   long multiplicity = 0;
@@ -42,8 +46,8 @@ struct SearchResult {
 
 // The smallest critical value (every frame has one at or below 2 pi, the
 // parameter bar's own first clamped value).
-SearchResult findFirstCritical(CriticalCount& count);
+SearchResult findFirstCritical(CriticalCount& count, const SearchLimits& limits = {});
 // Every critical value below `to`.
-SearchResult findCriticalValues(CriticalCount& count, double to);
+SearchResult findCriticalValues(CriticalCount& count, double to, const SearchLimits& limits = {});
 
 }  // namespace stabcrit::frame
