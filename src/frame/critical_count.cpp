@@ -38,4 +38,13 @@ std::vector<long> CriticalCount::clampedPerBar(double x) {
   return counts;
 }
 
+std::optional<Count> countThrough(CriticalCount& count, double lo, double hi) {
+  const Count low = count.at(lo);
+  if (!low.decided) return std::nullopt;
+  if (hi == lo) return low;
+  const Count high = count.at(hi);
+  if (!high.decided || high.total != low.total) return std::nullopt;
+  return low;
+}
+
 }  // namespace stabcrit::frame

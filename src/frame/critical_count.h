@@ -4,6 +4,7 @@
 // with both ends clamped below its nu, plus the number of negative pivots of
 // an LDL^T of the stiffness matrix K(x). Each pivot's sign is proved in ball
 // arithmetic; where it is not at one precision, the next is tried.
+#include <optional>
 #include <vector>
 
 #include "certify/ball.h"
@@ -47,5 +48,10 @@ class CriticalCount {
   StiffnessAssembly assembly_;
   EnvelopeMatrix matrix_;
 };
+
+// J at every x in [lo, hi] (lo <= hi), when it is the same throughout: the
+// counts at both ends proved and equal, so that no critical value lies in
+// between (one count where lo == hi); the count at lo, or nullopt.
+std::optional<Count> countThrough(CriticalCount& count, double lo, double hi);
 
 }  // namespace stabcrit::frame

@@ -241,14 +241,17 @@ SearchResult findFirstCritical(CriticalCount& count, const SearchLimits& limits)
   return search.run(Interval{*zero, *high});
 }
 
-SearchResult findCriticalValues(CriticalCount& count, double to, const SearchLimits& limits) {
+SearchResult findCriticalValues(CriticalCount& count, double toLow, double toHigh, const SearchLimits& limits) {
   Search search(count, false, limits);
   const std::optional<Count> zero = countAtZero(count, search.result());
   if (!zero) return std::move(search.result());
-  const std::optional<Count> end = search.near(to, to, to * (1 + 1e-9));
+  // The search ends at toLow, and no critical value lies between it and `to`.
+  const std::optional<Count> end = countThrough(count, toLow, toHigh);
   if (!end) {
-    search.result().unresolved.push_back(
-        UnresolvedStretch{0, to, "the count at x = " + shortNumber(to) + " is not proved"});
+    search.result().unresolved.push_back(UnresolvedStretch{
+        0, toHigh,
+        "the count at x = " + shortNumber(toLow) +
+            (toHigh > toLow ? " to " + shortNumber(toHigh) + " is not proved the same" : " is not proved")});
     return std::move(search.result());
   }
   search.result().countAtEnd = end->total;

@@ -47,7 +47,12 @@ struct SearchResult {
 // The smallest critical value (every frame has one at or below 2 pi, the
 // parameter bar's own first clamped value).
 SearchResult findFirstCritical(CriticalCount& count, const SearchLimits& limits = {});
-// Every critical value below `to`.
-SearchResult findCriticalValues(CriticalCount& count, double to, const SearchLimits& limits = {});
+// Every critical value below `to`, a number between the doubles toLow <= to
+// <= toHigh: J is proved the same at both, so that it holds for `to` too.
+SearchResult findCriticalValues(CriticalCount& count, double toLow, double toHigh, const SearchLimits& limits = {});
+// `to` a double.
+inline SearchResult findCriticalValues(CriticalCount& count, double to, const SearchLimits& limits = {}) {
+  return findCriticalValues(count, to, to, limits);
+}
 
 }  // namespace stabcrit::frame

@@ -352,6 +352,32 @@ TEST(CriticalSearch, ValuesCloserThanTheToleranceAreEachListedOnce) {
   EXPECT_EQ(listed, 3);
 }
 
+// The count at --to is proved there, or for all of a stretch around it: a
+// value just above is not taken as below, even where the count at --to
+// itself is not proved (here for want of bits).
+TEST(CriticalSearch, TheCountAtToIsTakenAtToItself) {
+  const auto frame = readFrameText("node A 0 0 pinned\nnode B 0 1 hold=x\nbar AB A B EI=1 N=1\n");
+  ASSERT_TRUE(frame);
+  CriticalCount count(frame->model, frame->kinematics), capped(frame->model, frame->kinematics, 40);
+  const std::vector<Real> references{boost::math::constants::pi<Real>()};
+  for (double to : {Pi * (1 - 1e-9), Pi * (1 - 1e-15)}) {
+    const SearchResult result = findCriticalValues(count, to);
+    expectNothingFalse(result, references, to, "just below pi");
+    EXPECT_EQ(result.countAtEnd, 0) << to;
+    EXPECT_TRUE(result.values.empty()) << to;
+  }
+  const SearchResult unproved = findCriticalValues(capped, Pi * (1 - 1e-13));
+  expectNothingFalse(unproved, references, Pi * (1 - 1e-13), "just below pi at 40 bits");
+  EXPECT_TRUE(unproved.values.empty());
+  EXPECT_EQ(unproved.unresolved.size(), 1u);
+  // Around pi, J differs: the count is not proved the same through [lo, hi].
+  const SearchResult across = findCriticalValues(count, Pi * (1 - 1e-15), Pi * (1 + 1e-15));
+  ASSERT_EQ(across.unresolved.size(), 1u);
+  EXPECT_NE(across.unresolved[0].why.find("is not proved the same"), std::string::npos) << across.unresolved[0].why;
+  EXPECT_FALSE(countThrough(count, Pi * (1 - 1e-15), Pi * (1 + 1e-15)).has_value());
+  EXPECT_EQ(countThrough(count, Pi * (1 + 1e-15), Pi * 1.5)->total, 1);
+}
+
 TEST(CriticalSearch, MoreValuesBelowToThanAreListedAreRefusedUnsearched) {
   const auto frame = readFrameText("node A 0 0 pinned\nnode B 0 1 hold=x\nbar AB A B EI=1 N=1\n");
   ASSERT_TRUE(frame);
