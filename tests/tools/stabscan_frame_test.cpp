@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <boost/math/constants/constants.hpp>
+#include <boost/multiprecision/cpp_dec_float.hpp>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -151,6 +153,68 @@ TEST_F(StabscanFrame, SeveralFramesGiveOneJsonLineEachAndABadOneItsError) {
   EXPECT_EQ(lines[2].rfind("{\"file\": \"tied.frame\"", 0), 0u);
   EXPECT_NEAR(jsonNumber(lines[2], "lo"), 5.609422636365, 1e-11) << "the tie in tension stiffens the column's top";
   EXPECT_EQ(run.errors, "stabscan: bad.frame:3:15: EI must be positive\n");
+}
+
+// Every enclosure printed, read back as the exact decimal it writes, holds
+// its value: x, P*L^2/EI = x^2/N and P = x^2 EI/(N L^2) of the parameter
+// bar, against the closed forms in 50 digits. (The shortest text of an end
+// may lie half a unit in the last place inside it: the three-bar column's
+// 3 pi/4 is 3e-17 above its lower end, below that end's shortest text.)
+TEST_F(StabscanFrame, EachEnclosureReadAsTheDecimalItWritesHoldsItsValue) {
+  using Decimal = boost::multiprecision::cpp_dec_float_50;
+  const Decimal pi = boost::math::constants::pi<Decimal>();
+  const struct {
+    const char* frame;
+    std::string to;
+    std::vector<Decimal> values;
+    Decimal factor, load;  // P*L^2/EI and P over x^2
+  } cases[] = {
+      {"node A 0 0 pinned\nnode B 0 1\nnode C 0 2.5\nnode D 0 4 hold=x\n"
+       "bar AB A B EI=1 N=1\nbar BC B C EI=1 N=1\nbar CD C D EI=1 N=1\n",
+       "2.5",
+       {pi / 4, pi / 2, 3 * pi / 4},
+       1,
+       1},
+      {"node A 0 0 fixed\nnode B 0 2\nbar AB A B EI=3 N=2\n",
+       "8",
+       {pi / 2, 3 * pi / 2, 5 * pi / 2},
+       Decimal(1) / 2,
+       Decimal(3) / 8},
+  };
+  for (const auto& c : cases) {
+    put("case.frame", c.frame);
+    const ProgramResult run = stabscan({"--frame", "case.frame", "--to", c.to});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::vector<std::string> lines = linesOf(run.output);
+    std::size_t k = 0;
+    const std::regex critical(R"(^critical (\S+) (\S+) multiplicity 1$)");
+    const std::regex loads(R"(^  P\*L\^2/EI (\S+) (\S+), P (\S+) (\S+)$)");
+    for (std::size_t n = 0; n + 1 < lines.size(); ++n) {
+      std::smatch x, p;
+      if (!std::regex_match(lines[n], x, critical)) continue;
+      ASSERT_LT(k, c.values.size()) << run.output;
+      ASSERT_TRUE(std::regex_match(lines[n + 1], p, loads)) << lines[n + 1];
+      const Decimal& value = c.values[k++];
+      const auto holds = [&](const std::smatch& m, int lo, const Decimal& what) {
+        EXPECT_LT(Decimal(m[lo].str()), what) << lines[n] << "\n" << lines[n + 1];
+        EXPECT_GT(Decimal(m[lo + 1].str()), what) << lines[n] << "\n" << lines[n + 1];
+      };
+      holds(x, 1, value);
+      holds(p, 1, value * value * c.factor);
+      holds(p, 3, value * value * c.load);
+    }
+    EXPECT_EQ(k, c.values.size()) << run.output;
+    const ProgramResult json = stabscan({"--frame", "case.frame", "--to", c.to, "--json"});
+    const std::regex enclosure(R"(\{"lo": (\S+), "hi": (\S+), "multiplicity": 1)");
+    k = 0;
+    for (auto m = std::sregex_iterator(json.output.begin(), json.output.end(), enclosure); m != std::sregex_iterator();
+         ++m, ++k) {
+      ASSERT_LT(k, c.values.size()) << json.output;
+      EXPECT_LT(Decimal((*m)[1].str()), c.values[k]) << json.output;
+      EXPECT_GT(Decimal((*m)[2].str()), c.values[k]) << json.output;
+    }
+    EXPECT_EQ(k, c.values.size()) << json.output;
+  }
 }
 
 struct BadFile {

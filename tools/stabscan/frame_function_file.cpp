@@ -53,7 +53,7 @@ bool writeFrameFunctionFile(const std::string& path, const FrameAnalysis& analys
   std::string note = "det K of " + analysis.fileName + " in " + unknownList(*matrix);
   if (!analysis.search.values.empty()) {
     const frame::CriticalValue& first = analysis.search.values.front();
-    note += "; critical x " + shortestText(first.lo) + " to " + shortestText(first.hi);
+    note += "; critical x " + lowerEnd(first.lo) + " to " + upperEnd(first.hi);
   }
   return writeWholeOutput(path, platform::utf8ToCp866(*determinant) + "\r\n" + platform::utf8ToCp866(note) + "\r\n",
                           problem);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "certify/claim_text.h"
 #include "frame_analysis.h"
 #include "report.h"
 #include "shown_text.h"
@@ -109,18 +110,19 @@ void writeModeText(std::ostream& out, const FrameAnalysis& analysis, const frame
 
 void writeValueText(std::ostream& out, const FrameAnalysis& analysis, std::size_t index) {
   const CriticalValue& value = analysis.search.values[index];
-  out << "critical " << number(value.lo) << " " << number(value.hi) << " multiplicity " << value.multiplicity << "\n";
+  out << "critical " << lowerEnd(value.lo) << " " << upperEnd(value.hi) << " multiplicity " << value.multiplicity
+      << "\n";
   const auto [factorLow, factorHigh] = loadFactor(analysis, value);
   const auto [loadLow, loadHigh] = load(analysis, value);
-  out << "  P*L^2/EI " << number(factorLow) << " " << number(factorHigh) << ", P " << number(loadLow) << " "
-      << number(loadHigh) << "\n";
+  out << "  P*L^2/EI " << lowerEnd(factorLow) << " " << upperEnd(factorHigh) << ", P " << lowerEnd(loadLow) << " "
+      << upperEnd(loadHigh) << "\n";
   if (index < analysis.modes.size()) writeModeText(out, analysis, analysis.modes[index]);
 }
 
 std::string whyFirstNotProved(const FrameAnalysis& analysis) {
   const frame::SearchResult& search = analysis.search;
   if (!search.unresolved.empty())
-    return "x from " + number(search.unresolved.front().lo) + " to " + number(search.unresolved.front().hi) +
+    return "x from " + lowerEnd(search.unresolved.front().lo) + " to " + upperEnd(search.unresolved.front().hi) +
            " is unresolved";
   if (search.values.empty()) return "no critical value below " + number(analysis.to.value_or(0));
   return "not every critical value below it is proved";
@@ -128,7 +130,7 @@ std::string whyFirstNotProved(const FrameAnalysis& analysis) {
 
 // --- JSON -------------------------------------------------------------------
 
-std::string interval(double lo, double hi) { return "{\"lo\": " + number(lo) + ", \"hi\": " + number(hi) + "}"; }
+std::string interval(double lo, double hi) { return "{\"lo\": " + lowerEnd(lo) + ", \"hi\": " + upperEnd(hi) + "}"; }
 
 std::string modeJson(const FrameAnalysis& analysis, const BucklingMode& mode) {
   std::string joints;
@@ -148,7 +150,7 @@ std::string valueJson(const FrameAnalysis& analysis, std::size_t index) {
   const CriticalValue& value = analysis.search.values[index];
   const auto [factorLow, factorHigh] = loadFactor(analysis, value);
   const auto [loadLow, loadHigh] = load(analysis, value);
-  std::string object = "{\"lo\": " + number(value.lo) + ", \"hi\": " + number(value.hi) +
+  std::string object = "{\"lo\": " + lowerEnd(value.lo) + ", \"hi\": " + upperEnd(value.hi) +
                        ", \"multiplicity\": " + std::to_string(value.multiplicity) +
                        ", \"PL2_over_EI\": " + interval(factorLow, factorHigh) +
                        ", \"P\": " + interval(loadLow, loadHigh);
@@ -169,11 +171,14 @@ std::string valueJson(const FrameAnalysis& analysis, std::size_t index) {
 }
 
 std::string unresolvedJson(const frame::UnresolvedStretch& stretch) {
-  return "{\"lo\": " + number(stretch.lo) + ", \"hi\": " + number(stretch.hi) +
+  return "{\"lo\": " + lowerEnd(stretch.lo) + ", \"hi\": " + upperEnd(stretch.hi) +
          ", \"why\": " + jsonQuoted(stretch.why) + "}";
 }
 
 }  // namespace
+
+std::string lowerEnd(double lo) { return lo == 0 ? number(lo) : certify::lowerEndText(lo); }
+std::string upperEnd(double hi) { return hi == 0 ? number(hi) : certify::upperEndText(hi); }
 
 void writeFrameText(std::ostream& out, const FrameAnalysis& analysis) {
   const frame::FrameModel& model = analysis.model;
@@ -192,7 +197,7 @@ void writeFrameText(std::ostream& out, const FrameAnalysis& analysis) {
   for (const frame::UnresolvedStretch& stretch : search.unresolved) {
     for (; next < search.values.size() && search.values[next].hi <= stretch.lo; ++next)
       writeValueText(out, analysis, next);
-    out << "unresolved " << number(stretch.lo) << " " << number(stretch.hi) << " (" << stretch.why << ")\n";
+    out << "unresolved " << lowerEnd(stretch.lo) << " " << upperEnd(stretch.hi) << " (" << stretch.why << ")\n";
   }
   for (; next < search.values.size(); ++next) writeValueText(out, analysis, next);
   if (analysis.to) out << search.countAtEnd << " critical values below " << number(*analysis.to) << "\n";
@@ -205,7 +210,8 @@ void writeFrameText(std::ostream& out, const FrameAnalysis& analysis) {
     }
   }
   if (search.firstProved()) {
-    out << "critical parameter " << number(search.values.front().lo) << " " << number(search.values.front().hi) << "\n";
+    out << "critical parameter " << lowerEnd(search.values.front().lo) << " " << upperEnd(search.values.front().hi)
+        << "\n";
   } else {
     out << "critical parameter not proved: " << whyFirstNotProved(analysis) << "\n";
   }
