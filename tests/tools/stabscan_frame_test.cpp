@@ -217,6 +217,46 @@ TEST_F(StabscanFrame, EachEnclosureReadAsTheDecimalItWritesHoldsItsValue) {
   }
 }
 
+// A weak cantilever AB propped by a strut BC of 1e151 times its EI and 1e-50
+// of its length, hinged at both ends: the strut's stiffness against sway
+// cancels exactly, and at 1024 bits the rounding of what cancels still
+// hides the cantilever's own near its value pi/2, so that no pivot's sign is
+// proved there. The cantilever DE beside, of value pi, is proved, yet it is
+// not the critical parameter; the status is 3.
+TEST_F(StabscanFrame, AStretchNoPivotsSignIsProvedInIsUnresolvedWithStatusThree) {
+  put("propped.frame",
+      "node A 0 -1 fixed\nnode B 0 0\nnode C 0 1e-50 hold=x\nnode D 5 0 fixed\nnode E 5 1\n"
+      "bar AB A B EI=1e-51 N=1\nbar BC B C EI=1e100 hinge=both\nbar DE D E EI=1e-51 N=1/4\n");
+  ProgramResult run = stabscan({"--frame", "propped.frame", "--to", "3.5"});
+  EXPECT_EQ(run.status, 3) << run.errors;
+  const std::smatch unresolved = [&] {
+    std::smatch m;
+    std::regex_search(
+        run.output, m,
+        std::regex(R"(\nunresolved (\S+) (\S+) \(no pivot's sign proved near x = \S+, even at 1024 bits\)\n)"));
+    return m;
+  }();
+  ASSERT_EQ(unresolved.size(), 3u) << run.output;
+  EXPECT_LT(std::stod(unresolved[1]), Pi / 2);
+  EXPECT_GT(std::stod(unresolved[2]), Pi / 2);
+  const std::vector<Enclosure> values = criticalLines(run.output);
+  ASSERT_EQ(values.size(), 1u) << run.output;
+  EXPECT_TRUE(holds(values[0].lo, values[0].hi, Pi));
+  EXPECT_NE(run.output.find("\n2 critical values below 3.5\n"), std::string::npos) << run.output;
+  EXPECT_EQ(linesOf(run.output).back(), "critical parameter not proved: x from " + unresolved[1].str() + " to " +
+                                            unresolved[2].str() + " is unresolved");
+  run = stabscan({"--frame", "propped.frame", "--to", "3.5", "--json"});
+  EXPECT_EQ(run.status, 3);
+  EXPECT_NE(run.output.find("\"critical_parameter\": null, "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("\"unresolved\": [{\"lo\": " + unresolved[1].str()), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("\"decided\": false}"), std::string::npos) << run.output;
+  // Searching for the first value alone stops at the stretch.
+  run = stabscan({"--frame", "propped.frame"});
+  EXPECT_EQ(run.status, 3);
+  EXPECT_TRUE(criticalLines(run.output).empty()) << run.output;
+  EXPECT_EQ(linesOf(run.output).back().rfind("critical parameter not proved: x from ", 0), 0u) << run.output;
+}
+
 struct BadFile {
   const char* what;
   std::string text;
