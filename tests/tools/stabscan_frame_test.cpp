@@ -159,10 +159,17 @@ TEST_F(StabscanFrame, SeveralFramesGiveOneJsonLineEachAndABadOneItsError) {
 // its value: x, P*L^2/EI = x^2/N and P = x^2 EI/(N L^2) of the parameter
 // bar, against the closed forms in 50 digits. (The shortest text of an end
 // may lie half a unit in the last place inside it: the three-bar column's
-// 3 pi/4 is 3e-17 above its lower end, below that end's shortest text.)
+// 3 pi/4 is 3e-17 above its lower end, below that end's shortest text, and
+// the fixed-pinned column's value above its upper end's.)
 TEST_F(StabscanFrame, EachEnclosureReadAsTheDecimalItWritesHoldsItsValue) {
   using Decimal = boost::multiprecision::cpp_dec_float_50;
   const Decimal pi = boost::math::constants::pi<Decimal>();
+  // The k-th positive root of tan z = z, by Newton's method.
+  const auto tanRoot = [&](int k) {
+    Decimal z = (k + Decimal(1) / 2) * pi - 1 / ((k + Decimal(1) / 2) * pi);
+    for (int step = 0; step < 40; ++step) z -= (sin(z) - z * cos(z)) / (z * sin(z));
+    return z;
+  };
   const struct {
     const char* frame;
     std::string to;
@@ -180,6 +187,7 @@ TEST_F(StabscanFrame, EachEnclosureReadAsTheDecimalItWritesHoldsItsValue) {
        {pi / 2, 3 * pi / 2, 5 * pi / 2},
        Decimal(1) / 2,
        Decimal(3) / 8},
+      {"node A 0 0 fixed\nnode B 0 1 hold=x\nbar AB A B EI=1 N=1\n", "5", {tanRoot(1)}, 1, 1},
   };
   for (const auto& c : cases) {
     put("case.frame", c.frame);
