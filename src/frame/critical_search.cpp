@@ -259,9 +259,7 @@ SearchResult findCriticalValues(CriticalCount& count, double toLow, double toHig
     search.result().tooMany = true;
     return std::move(search.result());
   }
-  SearchResult result = search.run(Interval{*zero, *end});
-  result.countAtEnd = end->total;
-  return result;
+  return search.run(Interval{*zero, *end});
 }
 
 }  // namespace stabcrit::frame
