@@ -8,16 +8,12 @@
 #include <limits>
 
 #include "certify/certified_scan.h"
+#include "exit_status.h"
 #include "frame_analysis.h"
 #include "shown_text.h"
 
 namespace stabcrit::stabscan {
 namespace {
-
-constexpr int ExitSuccess = 0;
-constexpr int ExitOutputFailed = 1;
-constexpr int ExitWrongInput = 2;
-constexpr int ExitUnresolved = 3;
 
 // As every message of stabscan: what came from outside shows its control characters escaped.
 void complain(const std::string& message) { std::cerr << "stabscan: " << shownText(message) << "\n"; }
