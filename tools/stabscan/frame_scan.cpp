@@ -15,9 +15,6 @@
 namespace stabcrit::stabscan {
 namespace {
 
-// As every message of stabscan: what came from outside shows its control characters escaped.
-void complain(const std::string& message) { std::cerr << "stabscan: " << shownText(message) << "\n"; }
-
 double numberOf(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
 // The doubles one unit beyond the two around the number a text writes: J the

@@ -34,9 +34,7 @@ using scan::ExitSuccess;
 using scan::ExitUnresolved;
 using scan::ExitWrongInput;
 
-// Every message may hold text from outside (a file's line, a name): its
-// control characters go out escaped.
-void complain(const std::string& message) { std::cerr << "stabscan: " << scan::shownText(message) << "\n"; }
+using scan::complain;
 
 // Writes to standard output and says whether it reached it: a full disk,
 // /dev/full or a closed descriptor fails the run rather than passing for
