@@ -107,6 +107,24 @@ TEST_F(StabscanFrame, ThePortalGivesItsSwayRootWithItsModeInText) {
   EXPECT_EQ(run.errors, "");
 }
 
+// Names from the file as the listing shows them: a control character (here
+// U+009B, a terminal's CSI) escaped, and the joint table's column as wide as
+// the widest name in characters, not in bytes.
+TEST_F(StabscanFrame, NamesAreShownEscapedAndTheJointTableAlignedByCharacters) {
+  put("names.frame",
+      "node Опора 0 0 fixed\nnode B 0 4\nnode Узел\u009b 8 4\nnode D 8 0 fixed\n"
+      "bar AB Опора B EI=1 N=1\nbar BC B Узел\u009b EI=2\nbar CD Узел\u009b D EI=1 N=1\n");
+  const ProgramResult run = stabscan({"--frame", "names.frame"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::vector<std::string> lines = linesOf(run.output);
+  ASSERT_EQ(lines.size(), 11u) << run.output;
+  EXPECT_EQ(lines[0], "frame names.frame: 4 joints, 3 bars, 3 unknowns: r B, r Узел\\u009b, u B");
+  EXPECT_EQ(lines[5], "    joint                 u            v            r");
+  EXPECT_EQ(lines[6], "    Опора                 0            0            0");
+  EXPECT_EQ(lines[7], "    B                     1            0    -0.146571");
+  EXPECT_EQ(lines[8], "    Узел\\u009b            1            0    -0.146571");
+}
+
 TEST_F(StabscanFrame, AColumnClampedAtBothEndsBucklesOnItsOwnWithNoUnknownsLeft) {
   put("clamped.frame", ClampedColumn);
   const ProgramResult run = stabscan({"--frame", "clamped.frame", "--json"});

@@ -50,7 +50,8 @@ std::string modeNumber(double value) {
 
 std::string barList(const FrameAnalysis& analysis, const std::vector<int>& bars) {
   std::string list;
-  for (int bar : bars) list += (list.empty() ? "" : ", ") + analysis.model.bars[static_cast<std::size_t>(bar)].name;
+  for (int bar : bars)
+    list += (list.empty() ? "" : ", ") + shownText(analysis.model.bars[static_cast<std::size_t>(bar)].name);
   return list;
 }
 
@@ -62,7 +63,7 @@ std::string unknownsText(const FrameAnalysis& analysis) {
   if (unknowns.size() <= 12) {
     text += ":";
     for (std::size_t k = 0; k < unknowns.size(); ++k)
-      text += (k ? ", " : " ") + frame::unknownName(analysis.model, unknowns[k]);
+      text += (k ? ", " : " ") + shownText(frame::unknownName(analysis.model, unknowns[k]));
     return text;
   }
   const auto translations = std::count_if(unknowns.begin(), unknowns.end(), [](const frame::Unknown& u) {
@@ -72,16 +73,18 @@ std::string unknownsText(const FrameAnalysis& analysis) {
          std::to_string(translations) + " translations)";
 }
 
+// The joints' names shown, in a column as wide as the widest in characters.
 void writeJointTable(std::ostream& out, const FrameAnalysis& analysis, const BucklingMode& mode) {
+  auto columns = [](const std::string& name) { return shownWidth(name, name.size()); };
   std::size_t width = 5;
-  for (const frame::Joint& joint : analysis.model.joints) width = std::max(width, joint.name.size());
+  for (const frame::Joint& joint : analysis.model.joints) width = std::max(width, columns(joint.name));
   auto cell = [](const std::string& text) { return std::string(text.size() < 13 ? 13 - text.size() : 1, ' ') + text; };
   out << "    joint" << std::string(width - 5, ' ') << cell("u") << cell("v") << cell("r") << "\n";
   for (std::size_t j = 0; j < mode.joints.size(); ++j) {
     const frame::JointDisplacement& joint = mode.joints[j];
     const std::string& name = analysis.model.joints[j].name;
-    out << "    " << name << std::string(width > name.size() ? width - name.size() : 0, ' ')
-        << cell(modeNumber(joint.u)) << cell(modeNumber(joint.v)) << cell(joint.r ? modeNumber(*joint.r) : "-") << "\n";
+    out << "    " << shownText(name) << std::string(width - columns(name), ' ') << cell(modeNumber(joint.u))
+        << cell(modeNumber(joint.v)) << cell(joint.r ? modeNumber(*joint.r) : "-") << "\n";
   }
 }
 
@@ -190,7 +193,7 @@ void writeFrameText(std::ostream& out, const FrameAnalysis& analysis) {
   frame::ExactRational length;
   const std::string lengthText =
       values.squaredLength.isSquare(length) ? "L = " + length.shortText() : "L^2 = " + values.squaredLength.shortText();
-  out << "x = nu of bar " << reference.name << " = L*sqrt(N*P/EI), " << lengthText
+  out << "x = nu of bar " << shownText(reference.name) << " = L*sqrt(N*P/EI), " << lengthText
       << ", EI = " << values.bendingStiffness.shortText() << ", N = " << values.axialForce.shortText() << "\n";
   const frame::SearchResult& search = analysis.search;
   std::size_t next = 0;
