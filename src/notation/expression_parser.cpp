@@ -4,14 +4,6 @@
 #include <iterator>
 
 namespace stabcrit::notation {
-namespace {
-
-bool isSymbol(const Token& token, std::string_view symbol) {
-  return token.kind == TokenKind::Symbol && token.text == symbol;
-}
-
-}  // namespace
-
 Builtin builtinOf(Keyword keyword) {
   switch (keyword) {
     case Keyword::Sin: return Builtin::Sin;
@@ -42,13 +34,7 @@ bool ExpressionParser::fail(ParseProblem problem, int column, std::string detail
 
 bool ExpressionParser::failHere(ParseProblem problem) { return fail(problem, scanner_.column()); }
 
-bool ExpressionParser::accept(std::string_view symbol) {
-  if (!isSymbol(scanner_.peek(), symbol)) return false;
-  scanner_.next();
-  return true;
-}
-
-bool ExpressionParser::closeParenthesis() { return accept(")") || failHere(ParseProblem::ParenthesisOpen); }
+bool ExpressionParser::closeParenthesis() { return scanner_.accept(")") || failHere(ParseProblem::ParenthesisOpen); }
 
 bool ExpressionParser::parseName(std::string& name) {
   if (scanner_.peek().kind != TokenKind::Identifier) return failHere();
@@ -131,8 +117,8 @@ bool ExpressionParser::parseNot(int column) {
 bool ExpressionParser::acceptSigns() {
   bool negative = false;
   for (;;) {
-    if (accept("-")) negative = !negative;
-    else if (!accept("+")) return negative;
+    if (scanner_.accept("-")) negative = !negative;
+    else if (!scanner_.accept("+")) return negative;
   }
 }
 
@@ -149,7 +135,7 @@ bool ExpressionParser::parsePower() {
   if (!parsePrimary()) return false;
   for (;;) {
     const int column = scanner_.column();
-    if (!accept("^")) return true;
+    if (!scanner_.accept("^")) return true;
     if (!parseExponent() || !builder_.binary(BinaryOperator::Power, column)) return false;
   }
 }
@@ -209,7 +195,7 @@ bool ExpressionParser::parsePrimary() {
 // parenthesized := '(' expression ')'
 bool ExpressionParser::parseParenthesized() {
   if (nesting_ >= MaxNesting) return failHere(ParseProblem::TooComplex);
-  if (!accept("(")) return failHere();
+  if (!scanner_.accept("(")) return failHere();
   ++nesting_;
   const bool ok = parseLevel(0) && closeParenthesis();
   --nesting_;
@@ -223,7 +209,7 @@ bool ExpressionParser::parseBuiltinCall(Keyword keyword, int column) {
     return fail(ParseProblem::NeedsParentheses, scanner_.column(), std::string(keywordName(keyword)));
   if (keyword == Keyword::Eof) {
     scanner_.next();
-    accept("#");
+    scanner_.accept("#");
     if (!parseLevel(0) || !closeParenthesis()) return false;
   } else if (!parseParenthesized()) {
     return false;
@@ -241,7 +227,7 @@ bool ExpressionParser::parseFunctionCall(const std::string& name, int column) {
     do {
       if (!parseLevel(0)) return false;
       ++count;
-    } while (accept(","));
+    } while (scanner_.accept(","));
     --nesting_;
     if (!closeParenthesis()) return false;
   }

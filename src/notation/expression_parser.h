@@ -124,7 +124,6 @@ class ExpressionParser {
   bool parseParenthesized();
   bool parseName(std::string& name);
 
-  bool accept(std::string_view symbol);
   bool closeParenthesis();
   bool fail(ParseProblem problem, int column, std::string detail = {});
   bool failHere(ParseProblem problem = ParseProblem::Unexpected);
