@@ -69,10 +69,29 @@ ProgramRun runIn(const fs::path& directory, const std::string& program, const st
   return {result.status, result.output, result.errors};
 }
 
+// A command line stabscan must refuse.
+struct UsageCase {
+  std::vector<std::string> arguments;
+  std::string message;  // a part of what stderr must say
+};
+
 class StabscanTest : public ::testing::Test {
  protected:
   ProgramRun stabscan(const std::vector<std::string>& arguments, const fs::path& standardOutput = {}) const {
     return runIn(work_, Stabscan, arguments, standardOutput);
+  }
+
+  // Each command line ends with status 2, says its message on stderr and
+  // lists nothing.
+  void expectRefused(const std::vector<UsageCase>& cases) const {
+    for (const UsageCase& c : cases) {
+      std::string shown;
+      for (const auto& a : c.arguments) shown += " " + a;
+      const ProgramRun run = stabscan(c.arguments);
+      EXPECT_EQ(run.status, 2) << "stabscan" << shown;
+      EXPECT_NE(run.err.find(c.message), std::string::npos) << "stabscan" << shown << "\nstderr: " << run.err;
+      EXPECT_EQ(run.out, "") << "stabscan" << shown;
+    }
   }
 
   const stabcrit::testing::TempDirectory workDirectory_{"stabscan-test"};
@@ -271,11 +290,6 @@ class JsonReader {
 
 // --- the command line ----------------------------------------------------------------
 
-struct UsageCase {
-  std::vector<std::string> arguments;
-  std::string message;  // a part of what stderr must say
-};
-
 TEST_F(StabscanTest, WrongCommandLinesExitWithStatusTwoAndNameWhatIsWrong) {
   const std::vector<UsageCase> cases{
       {{}, "no function given"},
@@ -301,14 +315,7 @@ TEST_F(StabscanTest, WrongCommandLinesExitWithStatusTwoAndNameWhatIsWrong) {
       {{"--example", "1", "--from", "1e6", "--to", "2e6"}, "too small to move x on from 1e+06"},
       {{"--file", "MISSING.DAT"}, "cannot read MISSING.DAT: file not found"},
   };
-  for (const UsageCase& c : cases) {
-    std::string shown;
-    for (const auto& a : c.arguments) shown += " " + a;
-    const ProgramRun run = stabscan(c.arguments);
-    EXPECT_EQ(run.status, 2) << "stabscan" << shown;
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << "stabscan" << shown << "\nstderr: " << run.err;
-    EXPECT_EQ(run.out, "") << "stabscan" << shown;
-  }
+  expectRefused(cases);
 }
 
 TEST_F(StabscanTest, HelpAndVersionSucceed) {
@@ -1008,11 +1015,7 @@ TEST_F(StabscanTest, AWrongMatrixEntryIsReportedWithItsRowColumnAndPosition) {
       {{"--matrix-file", "missing.txt"}, "cannot read missing.txt"},
       {{"--matrix-file", "."}, "cannot read .: not a regular file"},
   };
-  for (const UsageCase& c : cases) {
-    const ProgramRun wrong = stabscan(c.arguments);
-    EXPECT_EQ(wrong.status, 2) << c.arguments[1];
-    EXPECT_NE(wrong.err.find(c.message), std::string::npos) << c.arguments[1] << "\n" << wrong.err;
-  }
+  expectRefused(cases);
 }
 
 TEST_F(StabscanTest, CertifiedJsonHoldsTheBlocksAndTheCriticalParameter) {
@@ -1046,11 +1049,7 @@ TEST_F(StabscanTest, CertifyRefusesTheSamplingOptionsAndADownwardInterval) {
       {{"--example", "1", "--certify", "--from", "3", "--to", "1", "--step", "-0.1"}, "--certify scans upwards"},
       {{"--function", "X+A", "--certify"}, "--certify: the variable A is not x"},
   };
-  for (const UsageCase& c : cases) {
-    const ProgramRun run = stabscan(c.arguments);
-    EXPECT_EQ(run.status, 2) << c.message;
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-  }
+  expectRefused(cases);
 }
 
 TEST_F(StabscanTest, CriticalStopsOnceTheCriticalParameterIsProvedAndSucceeds) {
@@ -1097,11 +1096,7 @@ TEST_F(StabscanTest, TheWorkOfTheCertifiedScanIsAnOptionAndStepIsSaidToBeUnused)
       {{"--example", "1", "--work", "1000"}, "--work goes with --certify"},
       {{"--example", "1", "--critical"}, "--critical goes with --certify"},
   };
-  for (const UsageCase& c : cases) {
-    const ProgramRun run = stabscan(c.arguments);
-    EXPECT_EQ(run.status, 2) << c.message;
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-  }
+  expectRefused(cases);
 }
 
 TEST_F(StabscanTest, ANumberTooLargeToKeepExactlyIsRefusedWithItsColumn) {
