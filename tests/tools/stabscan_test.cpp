@@ -22,12 +22,12 @@
 #include <variant>
 #include <vector>
 
-#include "code_page/code_page.h"
 #include "platform/pictures/ega_palette.h"
 #include "platform/pictures/screen_png.h"
 #include "support/file_bytes.h"
 #include "support/own_terminal.h"
 #include "support/program_run.h"
+#include "support/raw_controls.h"
 #include "support/temp_directory.h"
 
 namespace {
@@ -565,20 +565,6 @@ TEST_F(StabscanTest, AWrongExpressionIsShownWithItsColumnInTheTypedText) {
   }
 }
 
-// Where `text` holds a byte a terminal could take as a command: a control
-// character other than the line end (C0, DEL, C1 as UTF-8 or as a lone byte),
-// or a byte of no UTF-8 character. npos when there is none.
-std::size_t rawControlIn(const std::string& text) {
-  for (std::size_t pos = 0; pos < text.size();) {
-    const std::size_t at = pos;
-    const auto byte = static_cast<unsigned char>(text[pos]);
-    const char32_t c = stabcrit::platform::decodeUtf8(text, pos);
-    const bool malformed = c == 0xFFFD && pos - at != 3;
-    if ((c < 0x20 && byte != '\n') || (c >= 0x7F && c <= 0x9F) || malformed) return at;
-  }
-  return std::string::npos;
-}
-
 // A function file's line, a matrix file's, a name the shell expanded or an
 // argument may hold control characters: every message shows them escaped,
 // and a caret still stands under its column.
@@ -604,7 +590,7 @@ TEST_F(StabscanTest, ControlCharactersFromOutsideAreShownEscapedInEveryMessage) 
     const ProgramRun run = stabscan(c.arguments);
     const std::string& what = c.arguments[c.arguments.size() - 1];
     EXPECT_EQ(run.status, 2) << what << "\n" << run.err;
-    EXPECT_EQ(rawControlIn(run.err), std::string::npos) << what << "\n" << run.err;
+    EXPECT_EQ(stabcrit::testing::rawControlIn(run.err), std::string::npos) << what << "\n" << run.err;
     EXPECT_NE(run.err.find(c.shown), std::string::npos) << what << "\n" << run.err;
   }
 }
@@ -616,7 +602,7 @@ TEST_F(StabscanTest, TheJsonShowsANameFromOutsideEscapedAndAsValidUtf8) {
   writeBytes(work_ / name, "F2(x)\n");
   const ProgramRun run = stabscan({"--matrix-file", name, "--json"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(rawControlIn(run.out), std::string::npos) << run.out;
+  EXPECT_EQ(stabcrit::testing::rawControlIn(run.out), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("\"A\\u007f\\u009b\\ufffd.txt\""), std::string::npos) << run.out;
 }
 
