@@ -25,6 +25,7 @@
 
 #include "platform/dos/dos_files.h"
 #include "reliability/hostile_run.h"
+#include "support/device_node.h"
 #include "support/temp_directory.h"
 
 namespace stabcrit::testing {
@@ -212,7 +213,8 @@ std::vector<HostileDirectoryCase> hostileDirectories() {
       {"B.DAT a link to /dev/zero chosen",
        [](HostileRun& run, const fs::path&) {
          run.put("DAT", Function);
-         fs::create_symlink("/dev/zero", run.work / "B.DAT");
+         static const stabcrit::testing::TempDirectory devices("stabcrit-devices");
+         fs::create_symlink(stabcrit::testing::ownCharacterDevice(devices.path(), "/dev/zero"), run.work / "B.DAT");
        },
        ReadRefused,
        {NotLoaded, "ФАЙЛ B.DAT", NotRegular},

@@ -24,6 +24,7 @@
 
 #include "platform/pictures/ega_palette.h"
 #include "platform/pictures/screen_png.h"
+#include "support/device_node.h"
 #include "support/file_bytes.h"
 #include "support/own_terminal.h"
 #include "support/program_run.h"
@@ -496,7 +497,8 @@ TEST_F(StabscanTest, AFunctionEndingInTheCarriageReturnOfAFileLineIsTheFunctionW
 // gigabytes only the first line is read.
 TEST_F(StabscanTest, AFunctionFileIsReadOnlyAsFarAsItsFirstLineAndOnlyWhenItIsAFile) {
   ASSERT_EQ(::mkfifo((work_ / "PIPE.DAT").c_str(), 0644), 0);
-  fs::create_symlink("/dev/zero", work_ / "ZERO.DAT");
+  const stabcrit::testing::TempDirectory devices("stabscan-devices");
+  fs::create_symlink(stabcrit::testing::ownCharacterDevice(devices.path(), "/dev/zero"), work_ / "ZERO.DAT");
   for (const char* name : {"PIPE.DAT", "ZERO.DAT"}) {
     const ProgramRun refused = stabscan({"--file", name});
     EXPECT_EQ(refused.status, 2) << name << ": " << refused.err;
@@ -794,11 +796,19 @@ TEST_F(StabscanTest, ADeviceNamedByItsOwnPathUnderDevIsWrittenIntoAndNotReplaced
   }
 }
 
-// What cannot be written into (here stabscan's own standard output, /dev/full
-// opened by the test) fails the run with the reason.
+// A device that takes no byte, as /dev/full, made in a directory of the test's
+// own: a fault that replaced stabscan's standard output by a rename would
+// replace this node, never the system's.
+fs::path fullDevice(const stabcrit::testing::TempDirectory& devices) {
+  return stabcrit::testing::ownCharacterDevice(devices.path(), "/dev/full");
+}
+
+// What cannot be written into (here stabscan's own standard output, a full
+// device opened by the test) fails the run with the reason.
 TEST_F(StabscanTest, AnOutputThatCannotBeWrittenIntoFailsTheRunWithTheReason) {
+  const stabcrit::testing::TempDirectory devices("stabscan-devices");
   for (const OutputOption& o : OutputOptions) {
-    const ProgramRun run = stabscan({"--example", "1", o.option, "/proc/self/fd/1"}, "/dev/full");
+    const ProgramRun run = stabscan({"--example", "1", o.option, "/proc/self/fd/1"}, fullDevice(devices));
     EXPECT_EQ(run.status, 1) << o.option;
     EXPECT_NE(run.err.find(std::string(o.option) + ": cannot write /proc/self/fd/1: No space left"), std::string::npos)
         << o.option << ": " << run.err;
@@ -809,13 +819,14 @@ TEST_F(StabscanTest, AnOutputThatCannotBeWrittenIntoFailsTheRunWithTheReason) {
 // /dev are refused: tests/reliability/hostile_stabscan_test.cpp.
 
 TEST_F(StabscanTest, AStandardOutputThatCannotBeWrittenFailsTheRunWithAMessage) {
+  const stabcrit::testing::TempDirectory devices("stabscan-devices");
   for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--example", "1"},
                                                     {"--example", "1", "--json"},
                                                     {"--example", "1", "--certify"},
                                                     {"--example", "1", "--to", "100", "--certify"},
                                                     {"--help"},
                                                     {"--version"}}) {
-    const ProgramRun run = stabscan(arguments, "/dev/full");
+    const ProgramRun run = stabscan(arguments, fullDevice(devices));
     EXPECT_EQ(run.status, 1) << arguments.back();
     EXPECT_NE(run.err.find("cannot write the standard output: No space left on device"), std::string::npos)
         << arguments.back() << ": " << run.err;

@@ -10,6 +10,7 @@
 
 #include "platform/basic/basic_error.h"
 #include "platform/dos/dos_names.h"
+#include "support/device_node.h"
 #include "support/headless_machine.h"
 #include "support/in_temp_directory.h"
 
@@ -309,8 +310,9 @@ class WaitLimit {
 TEST_F(DosFilesTest, WhatIsNotARegularFileIsRefusedWithError75WithoutWaiting) {
   WaitLimit limit;
   ASSERT_EQ(::mkfifo("PIPE.DAT", 0644), 0);
-  fs::create_symlink("/dev/zero", "ZERO.DAT");
-  fs::create_symlink("/dev/null", "NULL.DAT");
+  const testing::TempDirectory devices("stabcrit-devices");
+  fs::create_symlink(testing::ownCharacterDevice(devices.path(), "/dev/zero"), "ZERO.DAT");
+  fs::create_symlink(testing::ownCharacterDevice(devices.path(), "/dev/null"), "NULL.DAT");
   fs::create_symlink("PIPE.DAT", "TOPIPE.DAT");
   put("DAT", "kept\r\n");
   for (const char* name : {"PIPE.DAT", "ZERO.DAT", "NULL.DAT", "TOPIPE.DAT"}) {
