@@ -378,8 +378,9 @@ TEST(RacedSave, ALinkOnTheWaySwappedForOneOutsideNeverLetsTheSaveOut) {
     const CurrentDirectory inWork(work);
     constexpr int Saves = 300;
     for (int n = 0; n < Saves && fs::is_empty(outside); ++n) {
-      platform::DosFiles files;
-      saved += files.copyFile("DAT.", "IN.DAT", platform::LinkRule::FollowWithinDirectory, 1 << 16);
+      platform::DosFiles files;  // as the save writes: DAT. read whole, its bytes written as IN.DAT
+      const platform::DosFiles::WholeFile dat = files.readWholeFile("DAT.", 1 << 16);
+      saved += files.replaceFile("IN.DAT", dat.bytes, platform::LinkRule::FollowWithinDirectory, dat.permissions);
     }
   }
   stop = true;
