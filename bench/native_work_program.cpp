@@ -108,7 +108,7 @@ float helpExample(float x) {
   return static_cast<float>(value);
 }
 
-// LongFunctionTranslation, term by term.
+// LONG_FUNCTION of bench/run, term by term.
 template <class Real>
 float longFunction(float x) {
   const Real X = x;
@@ -141,12 +141,6 @@ long writeSamples(float xmin, float xmax, float step, std::FILE* out) {
 }
 
 }  // namespace
-
-float nativeValue(Work work, Arithmetic arithmetic, float x) {
-  const bool wide = arithmetic == Arithmetic::LongDouble;
-  if (work == Work::HelpExample) return wide ? helpExample<long double>(x) : helpExample<double>(x);
-  return wide ? longFunction<long double>(x) : longFunction<double>(x);
-}
 
 // The loop is made once per function and arithmetic, so that nothing is
 // chosen inside it.

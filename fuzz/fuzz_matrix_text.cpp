@@ -1,8 +1,9 @@
 // stabscan's reading of a stability matrix: --matrix's one line (rows by ';',
 // entries by ',' outside parentheses) and --matrix-file's text (one row a
 // line), as the source stands in tools/stabscan. The input is capped at the
-// size of the largest matrix file stabscan reads. A layout is square, 1 x 1 to
-// 8 x 8, with no empty entry, and each entry is found where its position says.
+// size of the largest matrix file stabscan reads. A layout is square, of 1 to
+// MaxMatrixRows rows, with no empty entry, and each entry is found where its
+// position says.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

@@ -90,7 +90,8 @@ Environment:
   STABCRIT_DATA_DIR=DIR
                         an absolute directory searched for bucl2.bas before
                         )" +
-         data + R"( (a relative one is passed over)
+         data + R"(; a relative one is
+                        passed over
   STABCRIT_PROGRAM_DIR=DIR
                         an absolute directory searched first for doscmd,
                         kestrol2 and kestrol, where scripts and tests put

@@ -24,7 +24,6 @@ using platform::BasicError;
 using toolbox::COLORATTR;
 
 constexpr const char* WorkingFile = "DAT.";
-constexpr int FileNumber = 1;
 constexpr int VisibleNames = 8;
 
 std::string text(const char* utf8) { return platform::utf8ToCp866(utf8); }

@@ -1,16 +1,9 @@
 #include "notation/expression_parser.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace stabcrit::notation {
-namespace {
-
-bool isSymbol(const Token& token, std::string_view symbol) {
-  return token.kind == TokenKind::Symbol && token.text == symbol;
-}
-
-}  // namespace
-
 Builtin builtinOf(Keyword keyword) {
   switch (keyword) {
     case Keyword::Sin: return Builtin::Sin;
@@ -41,20 +34,7 @@ bool ExpressionParser::fail(ParseProblem problem, int column, std::string detail
 
 bool ExpressionParser::failHere(ParseProblem problem) { return fail(problem, scanner_.column()); }
 
-bool ExpressionParser::accept(std::string_view symbol) {
-  if (!isSymbol(scanner_.peek(), symbol)) return false;
-  scanner_.next();
-  return true;
-}
-
-bool ExpressionParser::accept(Keyword keyword) {
-  const Token& t = scanner_.peek();
-  if (t.kind != TokenKind::Keyword || t.keyword != keyword) return false;
-  scanner_.next();
-  return true;
-}
-
-bool ExpressionParser::closeParenthesis() { return accept(")") || failHere(ParseProblem::ParenthesisOpen); }
+bool ExpressionParser::closeParenthesis() { return scanner_.accept(")") || failHere(ParseProblem::ParenthesisOpen); }
 
 bool ExpressionParser::parseName(std::string& name) {
   if (scanner_.peek().kind != TokenKind::Identifier) return failHere();
@@ -65,102 +45,80 @@ bool ExpressionParser::parseName(std::string& name) {
 // ---------------------------------------------------------------------------
 // The rules, lowest precedence first (see the grammar in the header)
 
-bool ExpressionParser::parse() { return parseLogical(0); }
+namespace {
 
-// imp := eqv { IMP eqv }      and so on down to AND, each left to right
-bool ExpressionParser::parseLogical(int level) {
-  static constexpr Keyword Operators[] = {Keyword::Imp, Keyword::Eqv, Keyword::Xor, Keyword::Or, Keyword::And};
-  static constexpr BinaryOperator Operations[] = {BinaryOperator::Imp, BinaryOperator::Eqv, BinaryOperator::Xor,
-                                                  BinaryOperator::Or, BinaryOperator::And};
-  constexpr int Levels = static_cast<int>(std::size(Operators));
-  auto operand = [&] { return level + 1 < Levels ? parseLogical(level + 1) : parseRelation(); };
+constexpr int RelationLevel = 5;
+
+// A binary operator as the scanner gives it, a symbol or (with an empty
+// symbol) a keyword, and the level of its precedence, 0 the lowest.
+struct OperatorToken {
+  int level;
+  BinaryOperator operation;
+  std::string_view symbol;
+  Keyword keyword = Keyword::Let;
+
+  bool matches(const Token& t) const {
+    return symbol.empty() ? t.kind == TokenKind::Keyword && t.keyword == keyword : isSymbol(t, symbol);
+  }
+};
+
+constexpr OperatorToken Operators[] = {
+    {0, BinaryOperator::Imp, {}, Keyword::Imp},
+    {1, BinaryOperator::Eqv, {}, Keyword::Eqv},
+    {2, BinaryOperator::Xor, {}, Keyword::Xor},
+    {3, BinaryOperator::Or, {}, Keyword::Or},
+    {4, BinaryOperator::And, {}, Keyword::And},
+    {RelationLevel, BinaryOperator::Equal, "="},
+    {RelationLevel, BinaryOperator::NotEqual, "<>"},
+    {RelationLevel, BinaryOperator::Less, "<"},
+    {RelationLevel, BinaryOperator::Greater, ">"},
+    {RelationLevel, BinaryOperator::LessEqual, "<="},
+    {RelationLevel, BinaryOperator::GreaterEqual, ">="},
+    {6, BinaryOperator::Add, "+"},
+    {6, BinaryOperator::Subtract, "-"},
+    {7, BinaryOperator::Modulo, {}, Keyword::Mod},
+    {8, BinaryOperator::IntegerDivide, "\\"},
+    {9, BinaryOperator::Multiply, "*"},
+    {9, BinaryOperator::Divide, "/"},
+};
+constexpr int Levels = 10;
+
+}  // namespace
+
+bool ExpressionParser::parse() { return parseLevel(0); }
+
+// level := operand { operator-of-the-level operand }, each level left to
+// right: imp, eqv, xor, or, and, relation, additive, modulo,
+// integer-division, term. The operand is the next level, below the last a
+// negation.
+bool ExpressionParser::parseLevel(int level) {
+  auto operand = [&] { return level + 1 < Levels ? parseLevel(level + 1) : parseNegation(); };
   if (!operand()) return false;
   for (;;) {
-    const int column = scanner_.column();
-    if (!accept(Operators[level])) return true;
-    if (!operand() || !builder_.binary(Operations[level], column)) return false;
+    const Token& t = scanner_.peek();
+    const auto found = std::find_if(std::begin(Operators), std::end(Operators),
+                                    [&](const OperatorToken& o) { return o.level == level && o.matches(t); });
+    if (found == std::end(Operators)) return true;
+    const BinaryOperator operation = found->operation;
+    const int column = scanner_.next().column;
+    if (!operand() || !builder_.binary(operation, column)) return false;
   }
 }
 
 // not := NOT relation
 bool ExpressionParser::parseNot(int column) {
   if (++nesting_ > MaxNesting) return failHere(ParseProblem::TooComplex);
-  const bool ok = parseRelation();
+  const bool ok = parseLevel(RelationLevel);
   --nesting_;
   return ok && builder_.unary(UnaryOperator::Not, column);
-}
-
-// relation := additive { ( '=' | '<>' | '<' | '>' | '<=' | '>=' ) additive }
-bool ExpressionParser::parseRelation() {
-  if (!parseAdditive()) return false;
-  for (;;) {
-    const Token& t = scanner_.peek();
-    if (t.kind != TokenKind::Symbol) return true;
-    BinaryOperator op;
-    if (t.text == "=") op = BinaryOperator::Equal;
-    else if (t.text == "<>") op = BinaryOperator::NotEqual;
-    else if (t.text == "<") op = BinaryOperator::Less;
-    else if (t.text == ">") op = BinaryOperator::Greater;
-    else if (t.text == "<=") op = BinaryOperator::LessEqual;
-    else if (t.text == ">=") op = BinaryOperator::GreaterEqual;
-    else return true;
-    const int column = scanner_.next().column;
-    if (!parseAdditive() || !builder_.binary(op, column)) return false;
-  }
-}
-
-// additive := modulo { ( '+' | '-' ) modulo }
-bool ExpressionParser::parseAdditive() {
-  if (!parseModulo()) return false;
-  for (;;) {
-    const int column = scanner_.column();
-    BinaryOperator op;
-    if (accept("+")) op = BinaryOperator::Add;
-    else if (accept("-")) op = BinaryOperator::Subtract;
-    else return true;
-    if (!parseModulo() || !builder_.binary(op, column)) return false;
-  }
-}
-
-// modulo := integer-division { MOD integer-division }
-bool ExpressionParser::parseModulo() {
-  if (!parseIntegerDivision()) return false;
-  for (;;) {
-    const int column = scanner_.column();
-    if (!accept(Keyword::Mod)) return true;
-    if (!parseIntegerDivision() || !builder_.binary(BinaryOperator::Modulo, column)) return false;
-  }
-}
-
-// integer-division := term { '\' term }
-bool ExpressionParser::parseIntegerDivision() {
-  if (!parseTerm()) return false;
-  for (;;) {
-    const int column = scanner_.column();
-    if (!accept("\\")) return true;
-    if (!parseTerm() || !builder_.binary(BinaryOperator::IntegerDivide, column)) return false;
-  }
-}
-
-// term := negation { ( '*' | '/' ) negation }
-bool ExpressionParser::parseTerm() {
-  if (!parseNegation()) return false;
-  for (;;) {
-    const int column = scanner_.column();
-    BinaryOperator op;
-    if (accept("*")) op = BinaryOperator::Multiply;
-    else if (accept("/")) op = BinaryOperator::Divide;
-    else return true;
-    if (!parseNegation() || !builder_.binary(op, column)) return false;
-  }
 }
 
 // The signs before an operand; true when they make it negative.
 bool ExpressionParser::acceptSigns() {
   bool negative = false;
   for (;;) {
-    if (accept("-")) negative = !negative;
-    else if (!accept("+")) return negative;
+    if (scanner_.accept("-")) negative = !negative;
+    else if (!scanner_.accept("+")) return negative;
   }
 }
 
@@ -177,7 +135,7 @@ bool ExpressionParser::parsePower() {
   if (!parsePrimary()) return false;
   for (;;) {
     const int column = scanner_.column();
-    if (!accept("^")) return true;
+    if (!scanner_.accept("^")) return true;
     if (!parseExponent() || !builder_.binary(BinaryOperator::Power, column)) return false;
   }
 }
@@ -237,9 +195,9 @@ bool ExpressionParser::parsePrimary() {
 // parenthesized := '(' expression ')'
 bool ExpressionParser::parseParenthesized() {
   if (nesting_ >= MaxNesting) return failHere(ParseProblem::TooComplex);
-  if (!accept("(")) return failHere();
+  if (!scanner_.accept("(")) return failHere();
   ++nesting_;
-  const bool ok = parseLogical(0) && closeParenthesis();
+  const bool ok = parseLevel(0) && closeParenthesis();
   --nesting_;
   return ok;
 }
@@ -251,8 +209,8 @@ bool ExpressionParser::parseBuiltinCall(Keyword keyword, int column) {
     return fail(ParseProblem::NeedsParentheses, scanner_.column(), std::string(keywordName(keyword)));
   if (keyword == Keyword::Eof) {
     scanner_.next();
-    accept("#");
-    if (!parseLogical(0) || !closeParenthesis()) return false;
+    scanner_.accept("#");
+    if (!parseLevel(0) || !closeParenthesis()) return false;
   } else if (!parseParenthesized()) {
     return false;
   }
@@ -267,9 +225,9 @@ bool ExpressionParser::parseFunctionCall(const std::string& name, int column) {
     scanner_.next();
     ++nesting_;
     do {
-      if (!parseLogical(0)) return false;
+      if (!parseLevel(0)) return false;
       ++count;
-    } while (accept(","));
+    } while (scanner_.accept(","));
     --nesting_;
     if (!closeParenthesis()) return false;
   }

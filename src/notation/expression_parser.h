@@ -112,13 +112,8 @@ class ExpressionParser {
   const std::optional<ParseFailure>& failure() const { return failure_; }
 
  private:
-  bool parseLogical(int level);
+  bool parseLevel(int level);  // of the binary operators, 0 the lowest
   bool parseNot(int column);
-  bool parseRelation();
-  bool parseAdditive();
-  bool parseModulo();
-  bool parseIntegerDivision();
-  bool parseTerm();
   bool acceptSigns();
   bool parseNegation();
   bool parsePower();
@@ -129,8 +124,6 @@ class ExpressionParser {
   bool parseParenthesized();
   bool parseName(std::string& name);
 
-  bool accept(std::string_view symbol);
-  bool accept(Keyword keyword);
   bool closeParenthesis();
   bool fail(ParseProblem problem, int column, std::string detail = {});
   bool failHere(ParseProblem problem = ParseProblem::Unexpected);

@@ -132,6 +132,18 @@ Token Scanner::next() {
 
 int Scanner::column() { return peek().column; }
 
+bool Scanner::accept(std::string_view symbol) {
+  if (!isSymbol(peek(), symbol)) return false;
+  hasLookahead_ = false;
+  return true;
+}
+
+bool Scanner::accept(Keyword keyword) {
+  if (!isKeyword(peek(), keyword)) return false;
+  hasLookahead_ = false;
+  return true;
+}
+
 void Scanner::skipBlanks() {
   while (position_ < text_.size() && (text_[position_] == ' ' || text_[position_] == '\t')) ++position_;
 }

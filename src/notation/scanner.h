@@ -92,6 +92,13 @@ struct Token {
   bool doublePrecision = false;
 };
 
+inline bool isSymbol(const Token& token, std::string_view symbol) {
+  return token.kind == TokenKind::Symbol && token.text == symbol;
+}
+inline bool isKeyword(const Token& token, Keyword keyword) {
+  return token.kind == TokenKind::Keyword && token.keyword == keyword;
+}
+
 class Scanner {
  public:
   // base: columns to add, so that positions count from the start of the line.
@@ -101,6 +108,9 @@ class Scanner {
   Token next();
   // Column where the next token starts (after blanks).
   int column();
+  // Takes the next token when it is that symbol or keyword; whether it was.
+  bool accept(std::string_view symbol);
+  bool accept(Keyword keyword);
   // Leaves the rest of the text unread: the next token is the end.
   void skipToEnd() {
     position_ = text_.size();

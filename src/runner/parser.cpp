@@ -13,14 +13,6 @@ namespace {
 
 constexpr int MaxLineNumber = 65529;
 
-bool isSymbol(const Token& token, std::string_view symbol) {
-  return token.kind == TokenKind::Symbol && token.text == symbol;
-}
-
-bool isKeyword(const Token& token, Keyword keyword) {
-  return token.kind == TokenKind::Keyword && token.keyword == keyword;
-}
-
 // Whether GW-BASIC computes the value of an operation in double precision:
 // arithmetic on a double operand, ABS, INT and FIX of one, CDBL. Powers and the
 // other functions are single precision, the integer and logical operators and
@@ -92,20 +84,8 @@ Error Parser::toError(int line) const {
   return Error{line, failure.column, errorMessage(failure.code, failure.detail)};
 }
 
-bool Parser::accept(std::string_view symbol) {
-  if (!isSymbol(scanner_->peek(), symbol)) return false;
-  scanner_->next();
-  return true;
-}
-
-bool Parser::accept(Keyword keyword) {
-  if (!isKeyword(scanner_->peek(), keyword)) return false;
-  scanner_->next();
-  return true;
-}
-
-bool Parser::expect(std::string_view symbol) { return accept(symbol) || failHere(); }
-bool Parser::expect(Keyword keyword) { return accept(keyword) || failHere(); }
+bool Parser::expect(std::string_view symbol) { return scanner_->accept(symbol) || failHere(); }
+bool Parser::expect(Keyword keyword) { return scanner_->accept(keyword) || failHere(); }
 
 bool Parser::atStatementEnd() {
   const Token& t = scanner_->peek();
@@ -266,7 +246,7 @@ void Parser::parseStatements(bool insideIf) {
       return;
     }
     if (insideIf && isKeyword(t, Keyword::Else)) return;
-    if (accept(":")) continue;
+    if (scanner_->accept(":")) continue;
     const Mark mark = markHere();
     if (!parseWholeStatement()) {
       recover(mark);
@@ -310,7 +290,7 @@ void Parser::recover(const Mark& mark) {
 // function becomes the body of one (line 11 of the work program), and text
 // after it must not run as statements of its own (an OPEN, an endless GOTO).
 bool Parser::definitionEndsLine() {
-  while (accept(":")) {
+  while (scanner_->accept(":")) {
   }
   const Token& t = scanner_->peek();
   if (t.kind == TokenKind::End || t.kind == TokenKind::Remark) return true;
@@ -365,7 +345,7 @@ bool Parser::parseDefine() {
   const Token& t = scanner_->peek();
   if (t.kind == TokenKind::Function) {
     name = scanner_->next().text;
-  } else if (accept(Keyword::Fn)) {
+  } else if (scanner_->accept(Keyword::Fn)) {
     std::string rest;
     if (!takeVariableName(rest)) return false;
     name = "FN" + rest;
@@ -373,7 +353,7 @@ bool Parser::parseDefine() {
     return failHere();
   }
   std::vector<std::string> parameters;
-  if (accept("(")) {
+  if (scanner_->accept("(")) {
     do {
       std::string parameter;
       if (!takeVariableName(parameter)) return false;
@@ -381,7 +361,7 @@ bool Parser::parseDefine() {
         return fail(ErrorCode::SyntaxError, scanner_->column());
       parameters.push_back(parameter);
       if (parameters.size() > MaxParameters) return failHere();
-    } while (accept(","));
+    } while (scanner_->accept(","));
     if (!expect(")")) return false;
   }
   if (!expect("=")) return false;
@@ -412,7 +392,7 @@ bool Parser::parseFor() {
   if (numberTypeOf(name) == NumberType::Double) return fail(ErrorCode::TypeMismatch, column);
   int start = 0, limit = 0, step = -1;
   if (!expect("=") || !parseExpression(start) || !expect(Keyword::To) || !parseExpression(limit)) return false;
-  if (accept(Keyword::Step) && !parseExpression(step)) return false;
+  if (scanner_->accept(Keyword::Step) && !parseExpression(step)) return false;
   addStatement(ForLoop{variableSlot(name), start, limit, step});
   return true;
 }
@@ -428,7 +408,7 @@ bool Parser::parseNext() {
     std::string name;
     if (!takeVariableName(name)) return false;
     addStatement(NextLoop{variableSlot(name)});
-  } while (accept(","));
+  } while (scanner_->accept(","));
   return true;
 }
 
@@ -451,13 +431,13 @@ bool Parser::parseIf() {
     parseStatements(true);
     return true;
   };
-  if (accept(Keyword::Goto)) {
+  if (scanner_->accept(Keyword::Goto)) {
     if (!parsePart(true)) return false;
   } else {
     if (!expect(Keyword::Then) || !parsePart(false)) return false;
   }
   auto& stmts = program_.statements;
-  if (accept(Keyword::Else)) {
+  if (scanner_->accept(Keyword::Else)) {
     int jump = addStatement(Jump{-1});
     std::get<IfThen>(stmts[test].body).elseTarget = jump + 1;
     if (!parsePart(false)) return false;
@@ -487,7 +467,7 @@ bool Parser::parseBranch(bool subroutine) {
 
 // file-number := [ '#' ] expression
 bool Parser::parseFileNumber(int& expression, bool hashRequired) {
-  if (!accept("#") && hashRequired) return failHere();
+  if (!scanner_->accept("#") && hashRequired) return failHere();
   return parseExpression(expression);
 }
 
@@ -498,9 +478,9 @@ bool Parser::parseOpen() {
   int name = stringIndex(scanner_->next().text);
   if (!expect(Keyword::For)) return false;
   FileMode mode;
-  if (accept(Keyword::Output)) mode = FileMode::Output;
-  else if (accept(Keyword::Input)) mode = FileMode::Input;
-  else if (accept(Keyword::Append)) mode = FileMode::Append;
+  if (scanner_->accept(Keyword::Output)) mode = FileMode::Output;
+  else if (scanner_->accept(Keyword::Input)) mode = FileMode::Input;
+  else if (scanner_->accept(Keyword::Append)) mode = FileMode::Append;
   else return failHere();
   int number = 0;
   if (!expect(Keyword::As) || !parseFileNumber(number, false)) return false;
@@ -516,7 +496,7 @@ bool Parser::parseClose() {
       int number = 0;
       if (!parseFileNumber(number, false)) return false;
       close.numbers.push_back(number);
-    } while (accept(","));
+    } while (scanner_->accept(","));
   }
   addStatement(std::move(close));
   return true;
@@ -525,14 +505,14 @@ bool Parser::parseClose() {
 // print := PRINT [ '#' expression ',' ] { string | expression | ',' | ';' }
 bool Parser::parsePrint() {
   PrintLine print;
-  if (accept("#")) {
+  if (scanner_->accept("#")) {
     if (!parseExpression(print.file) || !expect(",")) return false;
   }
   while (!atStatementEnd()) {
     const Token& t = scanner_->peek();
-    if (accept(",")) {
+    if (scanner_->accept(",")) {
       print.items.push_back({PrintItem::Kind::Comma});
-    } else if (accept(";")) {
+    } else if (scanner_->accept(";")) {
       print.items.push_back({PrintItem::Kind::Semicolon});
     } else if (t.kind == TokenKind::String) {
       print.items.push_back({PrintItem::Kind::Text, stringIndex(scanner_->next().text)});
@@ -554,7 +534,7 @@ bool Parser::parseInput() {
     std::string name;
     if (!takeVariableName(name)) return false;
     input.variables.push_back(variableSlot(name));
-  } while (accept(","));
+  } while (scanner_->accept(","));
   addStatement(std::move(input));
   return true;
 }
@@ -565,7 +545,7 @@ bool Parser::parseColor() {
   int* fields[] = {&color.foreground, &color.background, &color.border};
   for (int i = 0; i < 3; ++i) {
     if (!atStatementEnd() && !isSymbol(scanner_->peek(), ",") && !parseExpression(*fields[i])) return false;
-    if (i < 2 && !accept(",")) break;
+    if (i < 2 && !scanner_->accept(",")) break;
   }
   addStatement(color);
   return true;

@@ -81,8 +81,6 @@ class Parser : private notation::ExpressionBuilder {
 
   bool atStatementEnd();
   bool definitionEndsLine();
-  bool accept(std::string_view symbol);
-  bool accept(Keyword keyword);
   bool expect(std::string_view symbol);
   bool expect(Keyword keyword);
   bool fail(ErrorCode code, int column, std::string detail = {});

@@ -25,6 +25,7 @@
 
 #include "platform/dos/dos_files.h"
 #include "reliability/hostile_run.h"
+#include "support/device_node.h"
 #include "support/temp_directory.h"
 
 namespace stabcrit::testing {
@@ -212,7 +213,8 @@ std::vector<HostileDirectoryCase> hostileDirectories() {
       {"B.DAT a link to /dev/zero chosen",
        [](HostileRun& run, const fs::path&) {
          run.put("DAT", Function);
-         fs::create_symlink("/dev/zero", run.work / "B.DAT");
+         static const stabcrit::testing::TempDirectory devices("stabcrit-devices");
+         fs::create_symlink(stabcrit::testing::ownCharacterDevice(devices.path(), "/dev/zero"), run.work / "B.DAT");
        },
        ReadRefused,
        {NotLoaded, "ФАЙЛ B.DAT", NotRegular},
@@ -376,8 +378,9 @@ TEST(RacedSave, ALinkOnTheWaySwappedForOneOutsideNeverLetsTheSaveOut) {
     const CurrentDirectory inWork(work);
     constexpr int Saves = 300;
     for (int n = 0; n < Saves && fs::is_empty(outside); ++n) {
-      platform::DosFiles files;
-      saved += files.copyFile("DAT.", "IN.DAT", platform::LinkRule::FollowWithinDirectory, 1 << 16);
+      platform::DosFiles files;  // as the save writes: DAT. read whole, its bytes written as IN.DAT
+      const platform::DosFiles::WholeFile dat = files.readWholeFile("DAT.", 1 << 16);
+      saved += files.replaceFile("IN.DAT", dat.bytes, platform::LinkRule::FollowWithinDirectory, dat.permissions);
     }
   }
   stop = true;

@@ -19,6 +19,7 @@
 #include "reliability/hostile_run.h"
 #include "support/own_terminal.h"
 #include "support/program_run.h"
+#include "support/raw_controls.h"
 #include "support/temp_directory.h"
 
 namespace stabcrit::testing {
@@ -110,12 +111,6 @@ std::map<std::string, std::string> snapshot(const fs::path& top) {
   return seen;
 }
 
-bool holdsControlCharacter(const std::string& text) {
-  for (unsigned char c : text)
-    if ((c < 0x20 && c != '\n') || c == 0x7F) return true;
-  return false;
-}
-
 class HostileStabscan : public ::testing::TestWithParam<StabscanCase> {};
 
 TEST_P(HostileStabscan, EndsAtOnceWithAClearMessageAndWritesIntoNoDevice) {
@@ -139,7 +134,7 @@ TEST_P(HostileStabscan, EndsAtOnceWithAClearMessageAndWritesIntoNoDevice) {
   ASSERT_NE(run.status, ProgramResult::TimedOut) << c.what << ": stabscan hung";
   EXPECT_EQ(run.status, c.status) << c.what << ": " << run.errors;
   EXPECT_NE(run.errors.find(c.says), std::string::npos) << c.what << ": " << run.errors;
-  EXPECT_FALSE(holdsControlCharacter(run.errors)) << c.what << ": " << run.errors;
+  EXPECT_EQ(rawControlIn(run.errors), std::string::npos) << c.what << ": " << run.errors;
   EXPECT_EQ(run.output.find(ListingLine) != std::string::npos, c.listed) << c.what << ": " << run.output;
   EXPECT_EQ(terminal.take(), "") << c.what << ": written into the device";
   EXPECT_EQ(snapshot(outside), before) << c.what << ": something outside the working directory changed";

@@ -61,13 +61,16 @@ std::vector<std::string> othersIn(const fs::path& directory, const std::set<std:
   return others;
 }
 
-// The copy service in a child process of its own, in `directory`: DAT. onto F.DAT.
+// The copy of a save in a child process of its own, in `directory`: DAT.
+// read whole, its bytes written onto F.DAT.
 pid_t startCopy(const fs::path& directory) {
   const pid_t child = fork();
   if (child == 0) {
     if (chdir(directory.c_str()) != 0) _exit(126);
     platform::DosFiles files;
-    _exit(files.copyFile("DAT.", "F.DAT", platform::LinkRule::FollowWithinDirectory, NewBytes.size()) ? 0 : 1);
+    const platform::DosFiles::WholeFile dat = files.readWholeFile("DAT.", NewBytes.size());
+    if (dat.refusal != platform::DosFiles::ReadRefusal::None) _exit(1);
+    _exit(files.replaceFile("F.DAT", dat.bytes, platform::LinkRule::FollowWithinDirectory, dat.permissions) ? 0 : 1);
   }
   return child;
 }
@@ -130,7 +133,7 @@ class InterruptedSave : public ::testing::Test {
   fs::path directory_;
 };
 
-TEST_F(InterruptedSave, TheCopyServiceKilledAtRandomMomentsLeavesTheOldOrTheNewFileWhole) {
+TEST_F(InterruptedSave, TheCopyOfASaveKilledAtRandomMomentsLeavesTheOldOrTheNewFileWhole) {
   writeAtomically(directory_ / "DAT", NewBytes);
   writeAtomically(directory_ / "F.DAT", OldBytes);
   const auto began = Clock::now();

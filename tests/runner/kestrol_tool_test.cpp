@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/device_node.h"
 #include "support/file_bytes.h"
 #include "support/program_run.h"
 #include "support/temp_directory.h"
@@ -120,7 +121,8 @@ TEST_F(KestrolTool, MissingProgramOrArgumentsExitWithTwo) {
 // is refused at once (a kestrol that waited on it would be ended by the test's time limit).
 TEST_F(KestrolTool, AProgramFileThatIsNoProgramIsRefusedWithoutWaiting) {
   ASSERT_EQ(::mkfifo((directory_ / "work.bas").c_str(), 0644), 0);
-  fs::create_symlink("/dev/zero", directory_ / "zero.bas");
+  const stabcrit::testing::TempDirectory devices("stabcrit-devices");
+  fs::create_symlink(stabcrit::testing::ownCharacterDevice(devices.path(), "/dev/zero"), directory_ / "zero.bas");
   write("big.bas", "10 PRINT 1\n");
   ASSERT_EQ(::truncate((directory_ / "big.bas").c_str(), 8LL << 30), 0);
   const std::vector<std::pair<std::string, std::string>> cases = {

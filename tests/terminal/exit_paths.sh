@@ -2,11 +2,12 @@
 # Every way out of stabcrit, in tmux as a user meets it: the normal end, the
 # run-time error report, Ctrl+C taken as Ctrl+Break, SIGTERM and SIGHUP (in the
 # menu, on the evaluation screen and while a child program runs), a child that
-# fails; keys and a resize while a child waits for a line. After each the terminal must be as the shell had it: the settings of
-# `stty -g` (echo, line mode) the same, the cursor visible, keypad and
-# alternate screen off, the shell's next line in its own colours, and the last
-# screen still readable; a child program must not outlive the program. Then a
-# terminal smaller than 80 x 25 and one resized while the graph is shown.
+# fails; keys and a resize while a child waits for a line. After each the
+# terminal must be as the shell had it: the settings of `stty -g` (echo, line
+# mode) the same, the cursor visible, keypad and alternate screen off, the
+# shell's next line in its own colours, and the last screen still readable; a
+# child program must not outlive the program. Then a terminal smaller than
+# 80 x 25 and one resized while the graph is shown.
 #
 # Every other signal that ends the program (SIGQUIT, SIGUSR1, SIGSEGV, ...) in
 # the menu, and to the editor run by hand and by the program, is a section of
@@ -22,22 +23,11 @@
 # Exits 77 (skipped) when tmux is not installed.
 set -u
 
-program=${1:?usage: exit_paths.sh STABCRIT_PROGRAM}
-# The program starts from the pane's shell in another directory.
-program=$(realpath -- "$program") && [ -x "$program" ] || {
-  echo "exit_paths.sh: $1 is not an executable program"
-  exit 2
-}
-
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "SKIP: tmux is not installed, so the exit paths cannot be tested (apt-get install tmux)"
-  exit 77
-fi
-
+: "${1:?usage: exit_paths.sh STABCRIT_PROGRAM}"
 source "$(dirname "$0")/tmux_pane.sh" exits
+need_program "$1"
+need_tmux "the exit paths"
 cleanup_more() { [ -f "$work/child.pid" ] && kill -KILL "$(cat "$work/child.pid")" 2>/dev/null; }
-
-resize() { "${tmux_cmd[@]}" resize-window -t test -x "$1" -y "$2"; }
 
 # A fresh pane of 100 x 30 with a plain shell in the scratch directory, which
 # is also the program's working directory; the stand-in child programs a

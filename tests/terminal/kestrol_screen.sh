@@ -10,18 +10,10 @@
 # Exits 77 (skipped) when tmux is not installed.
 set -u
 
-program=${1:?usage: kestrol_screen.sh KESTROL_PROGRAM}
-program=$(realpath -- "$program") && [ -x "$program" ] || {
-  echo "kestrol_screen.sh: $1 is not an executable program"
-  exit 2
-}
-
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "SKIP: tmux is not installed, so kestrol's screen cannot be tested (apt-get install tmux)"
-  exit 77
-fi
-
+: "${1:?usage: kestrol_screen.sh KESTROL_PROGRAM}"
 source "$(dirname "$0")/tmux_pane.sh" kestrol
+need_program "$1"
+need_tmux "kestrol's screen"
 
 # A pane of 80 x 25 with a plain shell in the scratch directory.
 new_pane() {

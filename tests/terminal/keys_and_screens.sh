@@ -11,20 +11,10 @@
 # Exits 77 (skipped) when tmux is not installed.
 set -u
 
-program=${1:?usage: keys_and_screens.sh STABCRIT_PROGRAM}
-program=$(realpath -- "$program") && [ -x "$program" ] || {
-  echo "keys_and_screens.sh: $1 is not an executable program"
-  exit 2
-}
-
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "SKIP: tmux is not installed, so the keys cannot be tested (apt-get install tmux)"
-  exit 77
-fi
-
+: "${1:?usage: keys_and_screens.sh STABCRIT_PROGRAM}"
 source "$(dirname "$0")/tmux_pane.sh" keys
-
-resize() { "${tmux_cmd[@]}" resize-window -t test -x "$1" -y "$2"; }
+need_program "$1"
+need_tmux "the keys"
 
 # A fresh pane of 100 x 30 with a plain shell in the scratch directory, the
 # program's working directory, for the terminal type TERM.

@@ -13,12 +13,8 @@ set -u
 demo=${1:?usage: run_tmux_test.sh DEMO_PROGRAM [STABCRIT_PROGRAM]}
 program=${2:-}
 
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "SKIP: tmux is not installed, so the terminal test cannot run (apt-get install tmux)"
-  exit 77
-fi
-
 source "$(dirname "$0")/tmux_pane.sh" tmux
+need_tmux "the terminal display"
 
 pane_line() { pane | sed -n "${1}p"; }
 pane_colours_line() { pane -e | sed -n "${1}p"; }

@@ -3,6 +3,8 @@
 # on what the pane shows.
 #
 #   source tmux_pane.sh NAME    # sets $work and tmux_cmd; cleans up on exit
+#   need_program "$1"           # sets $program, or ends the script with 2
+#   need_tmux "the keys"        # or ends the script with 77 (skipped)
 #
 # A script may define cleanup_more() to stop what it started itself.
 
@@ -23,6 +25,21 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The program under test in $program, by its absolute path (it starts from
+# the pane's shell in another directory); the script ends with 2 when
+# PROGRAM is not an executable program.
+need_program() {  # need_program PROGRAM
+  program=$(realpath -- "$1") && [ -x "$program" ] && return
+  echo "$(basename "$0"): $1 is not an executable program"
+  exit 2
+}
+# The script ends with 77 (skipped) when tmux is not installed.
+need_tmux() {  # need_tmux WHAT_IT_TESTS
+  command -v tmux >/dev/null 2>&1 && return
+  echo "SKIP: tmux is not installed, so $1 cannot be tested (apt-get install tmux)"
+  exit 77
+}
+
 passed=0
 failed=0
 pass() { passed=$((passed + 1)); echo "ok: $1"; }
@@ -40,6 +57,7 @@ check() {  # check DESCRIPTION COMMAND...
 }
 
 pane() { "${tmux_cmd[@]}" capture-pane -p -t test "$@"; }
+resize() { "${tmux_cmd[@]}" resize-window -t test -x "$1" -y "$2"; }
 flag() { "${tmux_cmd[@]}" display -p -t test "#{$1}"; }
 keys() { "${tmux_cmd[@]}" send-keys -t test "$@"; }
 shows() { pane | grep -qF -- "$1"; }

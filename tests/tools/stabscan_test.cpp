@@ -22,12 +22,13 @@
 #include <variant>
 #include <vector>
 
-#include "code_page/code_page.h"
 #include "platform/pictures/ega_palette.h"
 #include "platform/pictures/screen_png.h"
+#include "support/device_node.h"
 #include "support/file_bytes.h"
 #include "support/own_terminal.h"
 #include "support/program_run.h"
+#include "support/raw_controls.h"
 #include "support/temp_directory.h"
 
 namespace {
@@ -69,10 +70,29 @@ ProgramRun runIn(const fs::path& directory, const std::string& program, const st
   return {result.status, result.output, result.errors};
 }
 
+// A command line stabscan must refuse.
+struct UsageCase {
+  std::vector<std::string> arguments;
+  std::string message;  // a part of what stderr must say
+};
+
 class StabscanTest : public ::testing::Test {
  protected:
   ProgramRun stabscan(const std::vector<std::string>& arguments, const fs::path& standardOutput = {}) const {
     return runIn(work_, Stabscan, arguments, standardOutput);
+  }
+
+  // Each command line ends with status 2, says its message on stderr and
+  // lists nothing.
+  void expectRefused(const std::vector<UsageCase>& cases) const {
+    for (const UsageCase& c : cases) {
+      std::string shown;
+      for (const auto& a : c.arguments) shown += " " + a;
+      const ProgramRun run = stabscan(c.arguments);
+      EXPECT_EQ(run.status, 2) << "stabscan" << shown;
+      EXPECT_NE(run.err.find(c.message), std::string::npos) << "stabscan" << shown << "\nstderr: " << run.err;
+      EXPECT_EQ(run.out, "") << "stabscan" << shown;
+    }
   }
 
   const stabcrit::testing::TempDirectory workDirectory_{"stabscan-test"};
@@ -271,11 +291,6 @@ class JsonReader {
 
 // --- the command line ----------------------------------------------------------------
 
-struct UsageCase {
-  std::vector<std::string> arguments;
-  std::string message;  // a part of what stderr must say
-};
-
 TEST_F(StabscanTest, WrongCommandLinesExitWithStatusTwoAndNameWhatIsWrong) {
   const std::vector<UsageCase> cases{
       {{}, "no function given"},
@@ -301,14 +316,7 @@ TEST_F(StabscanTest, WrongCommandLinesExitWithStatusTwoAndNameWhatIsWrong) {
       {{"--example", "1", "--from", "1e6", "--to", "2e6"}, "too small to move x on from 1e+06"},
       {{"--file", "MISSING.DAT"}, "cannot read MISSING.DAT: file not found"},
   };
-  for (const UsageCase& c : cases) {
-    std::string shown;
-    for (const auto& a : c.arguments) shown += " " + a;
-    const ProgramRun run = stabscan(c.arguments);
-    EXPECT_EQ(run.status, 2) << "stabscan" << shown;
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << "stabscan" << shown << "\nstderr: " << run.err;
-    EXPECT_EQ(run.out, "") << "stabscan" << shown;
-  }
+  expectRefused(cases);
 }
 
 TEST_F(StabscanTest, HelpAndVersionSucceed) {
@@ -489,7 +497,8 @@ TEST_F(StabscanTest, AFunctionEndingInTheCarriageReturnOfAFileLineIsTheFunctionW
 // gigabytes only the first line is read.
 TEST_F(StabscanTest, AFunctionFileIsReadOnlyAsFarAsItsFirstLineAndOnlyWhenItIsAFile) {
   ASSERT_EQ(::mkfifo((work_ / "PIPE.DAT").c_str(), 0644), 0);
-  fs::create_symlink("/dev/zero", work_ / "ZERO.DAT");
+  const stabcrit::testing::TempDirectory devices("stabscan-devices");
+  fs::create_symlink(stabcrit::testing::ownCharacterDevice(devices.path(), "/dev/zero"), work_ / "ZERO.DAT");
   for (const char* name : {"PIPE.DAT", "ZERO.DAT"}) {
     const ProgramRun refused = stabscan({"--file", name});
     EXPECT_EQ(refused.status, 2) << name << ": " << refused.err;
@@ -558,20 +567,6 @@ TEST_F(StabscanTest, AWrongExpressionIsShownWithItsColumnInTheTypedText) {
   }
 }
 
-// Where `text` holds a byte a terminal could take as a command: a control
-// character other than the line end (C0, DEL, C1 as UTF-8 or as a lone byte),
-// or a byte of no UTF-8 character. npos when there is none.
-std::size_t rawControlIn(const std::string& text) {
-  for (std::size_t pos = 0; pos < text.size();) {
-    const std::size_t at = pos;
-    const auto byte = static_cast<unsigned char>(text[pos]);
-    const char32_t c = stabcrit::platform::decodeUtf8(text, pos);
-    const bool malformed = c == 0xFFFD && pos - at != 3;
-    if ((c < 0x20 && byte != '\n') || (c >= 0x7F && c <= 0x9F) || malformed) return at;
-  }
-  return std::string::npos;
-}
-
 // A function file's line, a matrix file's, a name the shell expanded or an
 // argument may hold control characters: every message shows them escaped,
 // and a caret still stands under its column.
@@ -597,7 +592,7 @@ TEST_F(StabscanTest, ControlCharactersFromOutsideAreShownEscapedInEveryMessage) 
     const ProgramRun run = stabscan(c.arguments);
     const std::string& what = c.arguments[c.arguments.size() - 1];
     EXPECT_EQ(run.status, 2) << what << "\n" << run.err;
-    EXPECT_EQ(rawControlIn(run.err), std::string::npos) << what << "\n" << run.err;
+    EXPECT_EQ(stabcrit::testing::rawControlIn(run.err), std::string::npos) << what << "\n" << run.err;
     EXPECT_NE(run.err.find(c.shown), std::string::npos) << what << "\n" << run.err;
   }
 }
@@ -609,7 +604,7 @@ TEST_F(StabscanTest, TheJsonShowsANameFromOutsideEscapedAndAsValidUtf8) {
   writeBytes(work_ / name, "F2(x)\n");
   const ProgramRun run = stabscan({"--matrix-file", name, "--json"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(rawControlIn(run.out), std::string::npos) << run.out;
+  EXPECT_EQ(stabcrit::testing::rawControlIn(run.out), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("\"A\\u007f\\u009b\\ufffd.txt\""), std::string::npos) << run.out;
 }
 
@@ -801,11 +796,19 @@ TEST_F(StabscanTest, ADeviceNamedByItsOwnPathUnderDevIsWrittenIntoAndNotReplaced
   }
 }
 
-// What cannot be written into (here stabscan's own standard output, /dev/full
-// opened by the test) fails the run with the reason.
+// A device that takes no byte, as /dev/full, made in a directory of the test's
+// own: a fault that replaced stabscan's standard output by a rename would
+// replace this node, never the system's.
+fs::path fullDevice(const stabcrit::testing::TempDirectory& devices) {
+  return stabcrit::testing::ownCharacterDevice(devices.path(), "/dev/full");
+}
+
+// What cannot be written into (here stabscan's own standard output, a full
+// device opened by the test) fails the run with the reason.
 TEST_F(StabscanTest, AnOutputThatCannotBeWrittenIntoFailsTheRunWithTheReason) {
+  const stabcrit::testing::TempDirectory devices("stabscan-devices");
   for (const OutputOption& o : OutputOptions) {
-    const ProgramRun run = stabscan({"--example", "1", o.option, "/proc/self/fd/1"}, "/dev/full");
+    const ProgramRun run = stabscan({"--example", "1", o.option, "/proc/self/fd/1"}, fullDevice(devices));
     EXPECT_EQ(run.status, 1) << o.option;
     EXPECT_NE(run.err.find(std::string(o.option) + ": cannot write /proc/self/fd/1: No space left"), std::string::npos)
         << o.option << ": " << run.err;
@@ -816,13 +819,14 @@ TEST_F(StabscanTest, AnOutputThatCannotBeWrittenIntoFailsTheRunWithTheReason) {
 // /dev are refused: tests/reliability/hostile_stabscan_test.cpp.
 
 TEST_F(StabscanTest, AStandardOutputThatCannotBeWrittenFailsTheRunWithAMessage) {
+  const stabcrit::testing::TempDirectory devices("stabscan-devices");
   for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--example", "1"},
                                                     {"--example", "1", "--json"},
                                                     {"--example", "1", "--certify"},
                                                     {"--example", "1", "--to", "100", "--certify"},
                                                     {"--help"},
                                                     {"--version"}}) {
-    const ProgramRun run = stabscan(arguments, "/dev/full");
+    const ProgramRun run = stabscan(arguments, fullDevice(devices));
     EXPECT_EQ(run.status, 1) << arguments.back();
     EXPECT_NE(run.err.find("cannot write the standard output: No space left on device"), std::string::npos)
         << arguments.back() << ": " << run.err;
@@ -1008,11 +1012,7 @@ TEST_F(StabscanTest, AWrongMatrixEntryIsReportedWithItsRowColumnAndPosition) {
       {{"--matrix-file", "missing.txt"}, "cannot read missing.txt"},
       {{"--matrix-file", "."}, "cannot read .: not a regular file"},
   };
-  for (const UsageCase& c : cases) {
-    const ProgramRun wrong = stabscan(c.arguments);
-    EXPECT_EQ(wrong.status, 2) << c.arguments[1];
-    EXPECT_NE(wrong.err.find(c.message), std::string::npos) << c.arguments[1] << "\n" << wrong.err;
-  }
+  expectRefused(cases);
 }
 
 TEST_F(StabscanTest, CertifiedJsonHoldsTheBlocksAndTheCriticalParameter) {
@@ -1046,11 +1046,7 @@ TEST_F(StabscanTest, CertifyRefusesTheSamplingOptionsAndADownwardInterval) {
       {{"--example", "1", "--certify", "--from", "3", "--to", "1", "--step", "-0.1"}, "--certify scans upwards"},
       {{"--function", "X+A", "--certify"}, "--certify: the variable A is not x"},
   };
-  for (const UsageCase& c : cases) {
-    const ProgramRun run = stabscan(c.arguments);
-    EXPECT_EQ(run.status, 2) << c.message;
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-  }
+  expectRefused(cases);
 }
 
 TEST_F(StabscanTest, CriticalStopsOnceTheCriticalParameterIsProvedAndSucceeds) {
@@ -1097,11 +1093,7 @@ TEST_F(StabscanTest, TheWorkOfTheCertifiedScanIsAnOptionAndStepIsSaidToBeUnused)
       {{"--example", "1", "--work", "1000"}, "--work goes with --certify"},
       {{"--example", "1", "--critical"}, "--critical goes with --certify"},
   };
-  for (const UsageCase& c : cases) {
-    const ProgramRun run = stabscan(c.arguments);
-    EXPECT_EQ(run.status, 2) << c.message;
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-  }
+  expectRefused(cases);
 }
 
 TEST_F(StabscanTest, ANumberTooLargeToKeepExactlyIsRefusedWithItsColumn) {

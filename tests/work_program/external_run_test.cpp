@@ -20,6 +20,7 @@
 
 #include "search/special_functions.h"
 #include "support/companion_programs.h"
+#include "support/device_node.h"
 #include "support/headless_machine.h"
 #include "support/in_temp_directory.h"
 #include "work_program/work_program_head.h"
@@ -131,9 +132,11 @@ TEST_F(ExternalRun, NoResultFileGivesNoSamples) {
 
 TEST_F(ExternalRun, AResultFileThatIsNotARegularFileIsNotReadAndSaysWhy) {
   ::alarm(20);  // a read that waits on the FIFO ends the test process
+  const stabcrit::testing::TempDirectory devices("stabcrit-devices");
+  const fs::path zero = stabcrit::testing::ownCharacterDevice(devices.path(), "/dev/zero");
   const std::vector<std::pair<std::function<void()>, std::string>> cases = {
       {[] { ASSERT_EQ(::mkfifo("data", 0644), 0); }, "ЭТО НЕ ОБЫЧНЫЙ ФАЙЛ (КАНАЛ ИЛИ УСТРОЙСТВО)"},
-      {[] { fs::create_symlink("/dev/zero", "DATA"); }, "ЭТО НЕ ОБЫЧНЫЙ ФАЙЛ (КАНАЛ ИЛИ УСТРОЙСТВО)"},
+      {[&] { fs::create_symlink(zero, "DATA"); }, "ЭТО НЕ ОБЫЧНЫЙ ФАЙЛ (КАНАЛ ИЛИ УСТРОЙСТВО)"},
       {[] { fs::create_directory("data"); }, "ЭТО КАТАЛОГ, А НЕ ФАЙЛ"},
   };
   for (const auto& [plant, reason] : cases) {

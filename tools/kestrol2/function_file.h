@@ -36,8 +36,8 @@ std::optional<FunctionFile> openFunctionFile(std::string_view dosName, std::stri
 
 // Writes line + CR LF + rest through a temporary file renamed over the
 // target, with no permission the file read lacks; a link standing under the
-// name is replaced, what it points to untouched. False, with the reason in `why`, when that fails; the file is
-// then as it was.
+// name is replaced, what it points to untouched. False, with the reason in
+// `why`, when that fails; the file is then as it was.
 bool saveFunctionFile(FunctionFile& file, std::string_view line, std::string& why);
 
 }  // namespace stabcrit::kestrol2

@@ -30,9 +30,9 @@ Keys:
 
 The file is replaced through a temporary file, so a failed write leaves it as
 it was; the failure is shown and the editor stays open (Esc still leaves). The
-new file never has wider permissions than the one it was read from. A link standing under
-FILE is read through, and the save replaces the link with the new file: what
-it pointed to is left as it was.
+new file never has wider permissions than the one it was read from. A link
+standing under FILE is read through, and the save replaces the link with the
+new file: what it pointed to is left as it was.
 
 Exit status: 0 saved or left; 1 no terminal, or the terminal went away; 2 a
 wrong command line or a file that cannot be used.

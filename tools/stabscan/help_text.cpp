@@ -19,9 +19,9 @@ The function:
                     help page; computed by the work program's fnu, as kestrol
                     writes it to data.
   --file NAME.DAT   the first line (CP866, up to the CR or LF) of a function file
-  --matrix TEXT     the determinant of a stability matrix of up to 16 x 16 entries
-                    in the same notation: rows by ';', entries by ',' outside
-                    parentheses, e.g. example 2 as
+  --matrix TEXT     the determinant of a stability matrix of up to 16 x 16
+                    entries in the same notation: rows by ';', entries by ','
+                    outside parentheses, e.g. example 2 as
                     "F2(x), F4(x)/6; F4(x)/6, H2(x)/18+H1(sqr(1/2.5)*x)/54"
   --matrix-file FILE  the same, one row a line
 
@@ -91,14 +91,15 @@ output (a file or stdout) could not be written, or refused (--save-function), 2
 a wrong command line, function, matrix, frame or interval (more than 10000000
 samples, a step of 0 or one too small to advance x, no sample at all), 3
 --certify left a block unresolved, or a frame's value or count is not proved. A
-FILE that is not a regular file (a FIFO, a device,
-/dev/stdout) is written straight into: a FIFO only when it has a reader, a
-device only when named by its own path under /dev, through no link. A regular
-one is replaced whole, and a link to one is replaced itself, never written
-through. A --file that is not a regular file is refused without waiting on it.
+FILE that is not a regular file (a FIFO, a device, /dev/stdout) is written
+straight into: a FIFO only when it has a reader, a device only when named by
+its own path under /dev, through no link. A regular one is replaced whole, and
+a link to one is replaced itself, never written through. A --file that is not
+a regular file is refused without waiting on it.
 
-Environment: STABCRIT_DATA_DIR=DIR is searched for bucl2.bas first. stabscan
-starts no other program, so STABCRIT_PROGRAM_DIR, COMSPEC and PATH play no part.
+Environment: STABCRIT_DATA_DIR=DIR, an absolute directory, is searched for
+bucl2.bas first (a relative one is passed over). stabscan starts no other
+program, so STABCRIT_PROGRAM_DIR, COMSPEC and PATH play no part.
 See stabscan(1) for the rules in full.
 )help";
 }

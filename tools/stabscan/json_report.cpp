@@ -8,6 +8,7 @@
 
 #include "code_page/code_page.h"
 #include "report.h"
+#include "shown_text.h"
 
 namespace stabcrit::stabscan {
 
@@ -19,7 +20,7 @@ std::string jsonQuoted(std::string_view text) {
   std::string out = "\"";
   for (std::size_t pos = 0; pos < text.size();) {
     const std::size_t start = pos;
-    const char32_t c = platform::decodeUtf8(text, pos);
+    const auto [c, malformed] = nextOutsideCharacter(text, pos);
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -27,12 +28,12 @@ std::string jsonQuoted(std::string_view text) {
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
       default:
-        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+        if (isControlCharacter(c)) {
           char buffer[8];
           std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned>(c));
           out += buffer;
-        } else if (c == 0xFFFD && pos - start != 3) {
-          out += "\\ufffd";  // a malformed byte: U+FFFD takes three bytes itself
+        } else if (malformed) {
+          out += "\\ufffd";
         } else {
           out.append(text.substr(start, pos - start));
         }

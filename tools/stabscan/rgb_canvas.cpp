@@ -26,6 +26,12 @@ RgbCanvas::RgbCanvas(int width, int height, Colour background) {
     std::copy(background.begin(), background.end(), image_.rgb.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
+std::uint8_t* RgbCanvas::pixel(int x, int y) {
+  return &image_.rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image_.width) +
+                      static_cast<std::size_t>(x)) *
+                     3];
+}
+
 template <typename Coverage>
 void RgbCanvas::paint(double left, double top, double right, double bottom, Colour colour, Coverage coverage) {
   const int x0 = std::max(0, static_cast<int>(std::floor(left))),
@@ -36,12 +42,10 @@ void RgbCanvas::paint(double left, double top, double right, double bottom, Colo
     for (int x = x0; x <= x1; ++x) {
       const double alpha = std::clamp(coverage(Point{x + 0.5, y + 0.5}), 0.0, 1.0);
       if (alpha <= 0) continue;
-      std::uint8_t* pixel = &image_.rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image_.width) +
-                                         static_cast<std::size_t>(x)) *
-                                        3];
+      std::uint8_t* rgb = pixel(x, y);
       for (int c = 0; c < 3; ++c)
-        pixel[c] = static_cast<std::uint8_t>(
-            std::lround(pixel[c] * (1 - alpha) + colour[static_cast<std::size_t>(c)] * alpha));
+        rgb[c] =
+            static_cast<std::uint8_t>(std::lround(rgb[c] * (1 - alpha) + colour[static_cast<std::size_t>(c)] * alpha));
     }
   }
 }
@@ -85,11 +89,7 @@ void RgbCanvas::text(Point at, std::string_view utf8, Colour colour, const platf
         if (!(bits & (0x80 >> column))) continue;
         const int x = static_cast<int>(at.x) + static_cast<int>(k) * 8 + column, y = static_cast<int>(at.y) + row;
         if (x < 0 || y < 0 || x >= image_.width || y >= image_.height) continue;
-        std::copy(colour.begin(), colour.end(),
-                  image_.rgb.begin() + static_cast<std::ptrdiff_t>(
-                                           (static_cast<std::size_t>(y) * static_cast<std::size_t>(image_.width) +
-                                            static_cast<std::size_t>(x)) *
-                                           3));
+        std::copy(colour.begin(), colour.end(), pixel(x, y));
       }
     }
   }

@@ -35,6 +35,8 @@ class RgbCanvas {
   // Blends `colour` in at each pixel by the coverage function's value in [0, 1].
   template <typename Coverage>
   void paint(double left, double top, double right, double bottom, Colour colour, Coverage coverage);
+  // The red, green and blue of the pixel, which must lie in the picture.
+  std::uint8_t* pixel(int x, int y);
 
   platform::RgbImage image_;
 };

@@ -126,16 +126,8 @@ const std::vector<OptionRule>& optionRules() {
       {"--matrix-file", true, setMatrixFile},
       {"--frame", true, setFrame},
       {"--from", true, [](ScanOptions& o, const std::string& v) { return setNumber(o.from, o.fromText, "--from", v); }},
-      {"--to", true,
-       [](ScanOptions& o, const std::string& v) {
-         o.toGiven = true;
-         return setNumber(o.to, o.toText, "--to", v);
-       }},
-      {"--step", true,
-       [](ScanOptions& o, const std::string& v) {
-         o.stepGiven = true;
-         return setNumber(o.step, o.stepText, "--step", v);
-       }},
+      {"--to", true, [](ScanOptions& o, const std::string& v) { return setNumber(o.to, o.toText, "--to", v); }},
+      {"--step", true, [](ScanOptions& o, const std::string& v) { return setNumber(o.step, o.stepText, "--step", v); }},
       {"--refine", false,
        [](ScanOptions& o, const std::string&) {
          o.refine = true;
@@ -303,6 +295,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     }
     if (auto problem = rule->apply(options, value)) return UsageError{*problem};
   }
+  options.toGiven = seen.count("--to") > 0;
+  options.stepGiven = seen.count("--step") > 0;
   if (help) return ShowHelp{};
   if (version) return ShowVersion{};
   if (auto problem = checkSources(seen)) return UsageError{*problem};

@@ -26,8 +26,9 @@ struct ScanOptions {
   std::string fromText = "0";
   std::string toText = "6.28";
   std::string stepText = "0.01";
+  // --step and --to were given (a frame's search then lists every value below --to).
   bool stepGiven = false;
-  bool toGiven = false;  // --to was given (a frame's search then lists every value below it)
+  bool toGiven = false;
   // --frame FILE [FILE...]: the frame files (none: a function is scanned),
   // and the frame-only options.
   std::vector<std::string> frameFiles;

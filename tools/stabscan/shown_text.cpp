@@ -6,23 +6,27 @@
 #include "code_page/code_page.h"
 
 namespace stabcrit::stabscan {
+
+bool isControlCharacter(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+OutsideCharacter nextOutsideCharacter(std::string_view text, std::size_t& pos) {
+  const std::size_t start = pos;
+  const char32_t c = platform::decodeUtf8(text, pos);
+  return {c, c == 0xFFFD && pos - start != 3};
+}
+
 namespace {
-
-constexpr char32_t Replacement = 0xFFFD;
-
-bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 // The next character of `text` from `pos` on, shown; `pos` moves past it.
 std::string nextShown(std::string_view text, std::size_t& pos) {
   const std::size_t start = pos;
-  const char32_t c = platform::decodeUtf8(text, pos);
+  const auto [c, malformed] = nextOutsideCharacter(text, pos);
   char escaped[8];
-  // A malformed byte decodes as U+FFFD one byte on; a real U+FFFD takes three.
-  if (c == Replacement && pos - start != 3) {
+  if (malformed) {
     std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned char>(text[start]));
     return escaped;
   }
-  if (!isControl(c)) return std::string(text.substr(start, pos - start));
+  if (!isControlCharacter(c)) return std::string(text.substr(start, pos - start));
   std::snprintf(escaped, sizeof escaped, c < 0x80 ? "\\x%02x" : "\\u%04x", static_cast<unsigned>(c));
   return escaped;
 }

@@ -4,10 +4,24 @@
 // a terminal must not take any of it as a command. Control characters (C0,
 // DEL and the C1 range) are shown escaped, as \x1b or \u009b, and so is a byte
 // that is not part of a UTF-8 character; everything else is left as it is.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace stabcrit::stabscan {
+
+// A control character, which a terminal may take as (part of) a command: C0,
+// DEL and the C1 range.
+bool isControlCharacter(char32_t c);
+
+// The character of `text` at `pos`, as UTF-8 decodes it; `pos` moves past it.
+// A byte that is not part of a UTF-8 character is `malformed`: it decodes as
+// U+FFFD one byte on (a real U+FFFD takes three).
+struct OutsideCharacter {
+  char32_t value;
+  bool malformed;
+};
+OutsideCharacter nextOutsideCharacter(std::string_view text, std::size_t& pos);
 
 std::string shownText(std::string_view utf8);
 

@@ -10,7 +10,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <system_error>
 
 #include "platform/basic/basic_error.h"
@@ -150,19 +149,6 @@ std::uint64_t freeBytesOf(const fs::path& directory) {
   struct statvfs fs {};
   if (::statvfs(directory.c_str(), &fs) != 0) return 0;
   return static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
-}
-
-std::string refusalText(DosFiles::ReadRefusal refusal, int errnoValue, std::uint64_t limit) {
-  switch (refusal) {
-    case DosFiles::ReadRefusal::None: break;
-    case DosFiles::ReadRefusal::Missing: return "no such file";
-    case DosFiles::ReadRefusal::Directory: return "a directory";
-    case DosFiles::ReadRefusal::NotRegular: return "not a regular file";
-    case DosFiles::ReadRefusal::OutsideDirectory: return "a link that leads out of the directory";
-    case DosFiles::ReadRefusal::TooLarge: return "larger than " + std::to_string(limit) + " bytes";
-    case DosFiles::ReadRefusal::Unreadable: return std::strerror(errnoValue);
-  }
-  return {};
 }
 
 }  // namespace
@@ -374,16 +360,6 @@ bool DosFiles::replaceFile(std::string_view destinationDosName, std::string_view
     if (why) *why = e.what();
   }
   return false;
-}
-
-bool DosFiles::copyFile(std::string_view sourceDosName, std::string_view destinationDosName, LinkRule rule,
-                        std::uint64_t limit, std::string* why) {
-  const WholeFile source = readWholeFile(sourceDosName, limit);
-  if (source.refusal != ReadRefusal::None) {
-    if (why) *why = describe("copy", sourceDosName) + ": " + refusalText(source.refusal, source.error, limit);
-    return false;
-  }
-  return replaceFile(destinationDosName, source.bytes, rule, source.permissions, why);
 }
 
 std::optional<std::string> firstTextLine(std::string_view bytes) {

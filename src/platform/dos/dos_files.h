@@ -1,7 +1,7 @@
 #pragma once
 // The DOS file services of the virtual PC: sequential text files by file
-// number in the current directory, the plain file copy, the directory listing
-// (the machine prints it) and the change of directory. Names are DOS names, mapped onto
+// number in the current directory, files read and replaced whole, the
+// directory listing (the machine prints it) and the change of directory. Names are DOS names, mapped onto
 // the host directory by dos_names.h. Failures throw BasicError.
 //
 // The directory holds what other people sent. A read opens only a regular
@@ -9,7 +9,7 @@
 // never waited for) and holds no more of it than a small buffer, or a bound
 // the caller gives; a write replaces the name as a directory entry (see
 // replacement_file.h), through a link only where the caller's link rule
-// allows, and a copy follows a link to its source only within the directory.
+// allows, and a whole-file read follows a link only within the directory.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -84,14 +84,10 @@ class DosFiles {
   // file and a rename: a failed write leaves the destination as it was. A
   // destination that is a link is treated by `rule`; the new file gets no
   // permission bit that `permissionLimit` lacks. Returns false (with a reason
-  // in `why` when given) instead of throwing.
+  // in `why` when given) instead of throwing. A copy passes the permissions
+  // of the file it read: it is never readable by more people than its source.
   bool replaceFile(std::string_view destinationDosName, std::string_view bytes, LinkRule rule,
                    mode_t permissionLimit = 07777, std::string* why = nullptr);
-  // readWholeFile of the source, then replaceFile of its bytes, limited by
-  // the source's permissions: a copy is never readable by more people than
-  // its source. A source that is refused, or larger than `limit`, copies nothing.
-  bool copyFile(std::string_view sourceDosName, std::string_view destinationDosName, LinkRule rule, std::uint64_t limit,
-                std::string* why = nullptr);
 
   // The DOS listing of the pattern ("*.DAT"), handed line by line to `printLine`:
   // an empty line first; no match: error 53 after it. Hidden entries are left out.

@@ -263,12 +263,11 @@ void Machine::checkBreak() {
 
 bool Machine::changedSincePresented() const {
   const Presented& shown = presented_;
-  return !presentedOnce_ || shown.mode != mode_ || shown.border != border_ || !(shown.cursor == cursor_) ||
+  return shown.mode != mode_ || shown.border != border_ || !(shown.cursor == cursor_) ||
          shown.graphicsDrawings != graphicsDrawings_ || shown.text != text_;
 }
 
 void Machine::notePresented() {
-  presentedOnce_ = true;
   presented_.text = text_;
   presented_.cursor = cursor_;
   presented_.border = border_;

@@ -143,7 +143,8 @@ class Machine {
  private:
   // What a display shows of the machine, as it was last presented: the text
   // cells, the cursor, the border, the mode and how often the graphics screen
-  // had been drawn on.
+  // had been drawn on. Before the first present its mode is -1, which no
+  // screen has, so that the first step presents.
   struct Presented {
     TextMemory text{};
     CursorState cursor;
@@ -178,7 +179,6 @@ class Machine {
   GraphicsScreen graphics_;
   std::uint64_t graphicsDrawings_ = 0;
   Presented presented_;
-  bool presentedOnce_ = false;
   mutable std::unique_ptr<FontSet> fonts_;
   int mode_ = 0;
   CursorState cursor_;

@@ -10,6 +10,7 @@
 
 #include "platform/basic/basic_error.h"
 #include "platform/dos/dos_names.h"
+#include "support/device_node.h"
 #include "support/headless_machine.h"
 #include "support/in_temp_directory.h"
 
@@ -182,28 +183,31 @@ TEST_F(DosFilesTest, AFileBeingWrittenReplacesTheOldOneOnlyWhenClosed) {
   EXPECT_EQ(left, std::vector<std::string>{"work1.bas"});  // no temporary file stays behind
 }
 
-TEST_F(DosFilesTest, CopyTakesTheBytesAsTheyAre) {
+// A file read whole and written as another, as the save and the read of a
+// function file copy one: the bytes as they are.
+TEST_F(DosFilesTest, AFileReadWholeIsWrittenAsTheBytesAreAsTheyAre) {
   const std::string bytes("F2(x)\r\n\x1a\0\xff tail\0", 16);
   put("FUNC.DAT", bytes);
   put("DAT", "old");
+  const DosFiles::WholeFile source = files.readWholeFile("func.dat", Bound);
+  ASSERT_EQ(source.refusal, DosFiles::ReadRefusal::None);
   std::string why;
-  EXPECT_TRUE(files.copyFile("func.dat", "DAT.", LinkRule::ReplaceLink, Bound, &why)) << why;
+  EXPECT_TRUE(files.replaceFile("DAT.", source.bytes, LinkRule::ReplaceLink, source.permissions, &why)) << why;
   EXPECT_EQ(get("DAT"), bytes);
 }
 
-TEST_F(DosFilesTest, AFailedCopyLeavesTheDestinationAsItWas) {
+// A source that cannot be read whole says why; a destination that cannot be
+// written fails with a reason and leaves what stood there.
+TEST_F(DosFilesTest, AFailedReadOrWriteLeavesTheDestinationAsItWas) {
   put("DAT", "keep me");
   fs::create_directory("folder.dat");
-  struct Case {
-    const char* source;
-    const char* destination;
-  } cases[] = {{"missing.dat", "DAT."}, {"folder.dat", "DAT."}, {"DAT.", "nodir\\x.dat"}, {"DAT.", "folder.dat"}};
-  for (const Case& c : cases) {
+  EXPECT_EQ(files.readWholeFile("missing.dat", Bound).refusal, DosFiles::ReadRefusal::Missing);
+  EXPECT_EQ(files.readWholeFile("folder.dat", Bound).refusal, DosFiles::ReadRefusal::Directory);
+  for (const char* destination : {"nodir\\x.dat", "folder.dat"}) {
     std::string why;
-    EXPECT_FALSE(files.copyFile(c.source, c.destination, LinkRule::ReplaceLink, Bound, &why))
-        << c.source << " -> " << c.destination;
-    EXPECT_FALSE(why.empty()) << c.source << " -> " << c.destination;
-    EXPECT_EQ(get("DAT"), "keep me") << c.source << " -> " << c.destination;
+    EXPECT_FALSE(files.replaceFile(destination, "new", LinkRule::ReplaceLink, 07777, &why)) << destination;
+    EXPECT_FALSE(why.empty()) << destination;
+    EXPECT_EQ(get("DAT"), "keep me") << destination;
   }
 }
 
@@ -306,16 +310,15 @@ class WaitLimit {
 TEST_F(DosFilesTest, WhatIsNotARegularFileIsRefusedWithError75WithoutWaiting) {
   WaitLimit limit;
   ASSERT_EQ(::mkfifo("PIPE.DAT", 0644), 0);
-  fs::create_symlink("/dev/zero", "ZERO.DAT");
-  fs::create_symlink("/dev/null", "NULL.DAT");
+  const testing::TempDirectory devices("stabcrit-devices");
+  fs::create_symlink(testing::ownCharacterDevice(devices.path(), "/dev/zero"), "ZERO.DAT");
+  fs::create_symlink(testing::ownCharacterDevice(devices.path(), "/dev/null"), "NULL.DAT");
   fs::create_symlink("PIPE.DAT", "TOPIPE.DAT");
   put("DAT", "kept\r\n");
   for (const char* name : {"PIPE.DAT", "ZERO.DAT", "NULL.DAT", "TOPIPE.DAT"}) {
     EXPECT_EQ(errorOf([&] { files.openInput(name, 1); }), error::AccessDenied) << name;
     EXPECT_EQ(dosFileKind(name), DosFileKind::NotRegular) << name;
-    std::string why;
-    EXPECT_FALSE(files.copyFile(name, "DAT.", LinkRule::ReplaceLink, Bound, &why)) << name;
-    EXPECT_NE(why.find("not a regular file"), std::string::npos) << name << ": " << why;
+    EXPECT_EQ(files.readWholeFile(name, Bound).refusal, DosFiles::ReadRefusal::NotRegular) << name;
     EXPECT_EQ(get("DAT"), "kept\r\n") << name;
   }
   EXPECT_EQ(dosFileKind("DAT."), DosFileKind::RegularFile);
@@ -343,7 +346,7 @@ TEST_F(DosFilesTest, TheProgramsOwnFilesReplaceALinkAndLeaveWhatItPointsTo) {
   files.writeLine(1, "1 Xmin= 0");
   files.close(1);
   put("A.DAT", "F1(x)\r\n");
-  EXPECT_TRUE(files.copyFile("A.DAT", "data.", LinkRule::ReplaceLink, Bound));
+  EXPECT_TRUE(files.replaceFile("data.", files.readWholeFile("A.DAT", Bound).bytes, LinkRule::ReplaceLink));
   EXPECT_EQ(get("work1.bas"), "1 Xmin= 0\r\n");
   EXPECT_EQ(get("data"), "F1(x)\r\n");
   EXPECT_FALSE(fs::is_symlink("work1.bas"));
@@ -362,12 +365,13 @@ TEST_F(DosFilesTest, ASaveFollowsALinkWithinTheDirectoryAndRefusesOneOutOfIt) {
   fs::create_symlink(outside / "target.txt", "OUT.DAT");
   fs::create_symlink(outside / "created.dat", "GONE.DAT");
 
+  const std::string dat = files.readWholeFile("DAT.", Bound).bytes;
   std::string why;
-  EXPECT_TRUE(files.copyFile("DAT.", "IN.DAT", LinkRule::FollowWithinDirectory, Bound, &why)) << why;
+  EXPECT_TRUE(files.replaceFile("IN.DAT", dat, LinkRule::FollowWithinDirectory, 07777, &why)) << why;
   EXPECT_EQ(get("REAL.DAT"), "F1(x)\r\n");
   EXPECT_TRUE(fs::is_symlink("IN.DAT"));
   for (const char* name : {"OUT.DAT", "GONE.DAT"}) {
-    EXPECT_FALSE(files.copyFile("DAT.", name, LinkRule::FollowWithinDirectory, Bound, &why)) << name;
+    EXPECT_FALSE(files.replaceFile(name, dat, LinkRule::FollowWithinDirectory, 07777, &why)) << name;
     EXPECT_NE(why.find("a link that leads out of the directory"), std::string::npos) << name << ": " << why;
     EXPECT_TRUE(fs::is_symlink(name)) << name;
   }

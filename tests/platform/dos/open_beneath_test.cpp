@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/device_node.h"
 #include "support/in_temp_directory.h"
 
 namespace stabcrit::platform {
@@ -44,7 +45,7 @@ class OpenBeneath : public testing::InTempDirectory, public ::testing::WithParam
     fs::create_symlink(fs::canonical("outside/secret"), "work/absolute");
     fs::create_symlink(fs::canonical("work/A.DAT"), "work/absoluteIn");
     fs::create_symlink("loop", "work/loop");
-    fs::create_symlink("/dev/null", "work/device");
+    fs::create_symlink(testing::ownCharacterDevice(fs::absolute("outside"), "/dev/null"), "work/device");
     fs::create_symlink("../../A.DAT", "work/sub/deeper/upup");
   }
 
