@@ -255,26 +255,28 @@ TEST_F(StabscanFrame, AStretchNoPivotsSignIsProvedInIsUnresolvedWithStatusThree)
       "bar AB A B EI=1e-51 N=1\nbar BC B C EI=1e100 hinge=both\nbar DE D E EI=1e-51 N=1/4\n");
   ProgramResult run = stabscan({"--frame", "propped.frame", "--to", "3.5"});
   EXPECT_EQ(run.status, 3) << run.errors;
-  const std::smatch unresolved = [&] {
+  // The stretch's ends, as text.
+  std::string lo, hi;
+  {
     std::smatch m;
-    std::regex_search(
+    ASSERT_TRUE(std::regex_search(
         run.output, m,
-        std::regex(R"(\nunresolved (\S+) (\S+) \(no pivot's sign proved near x = \S+, even at 1024 bits\)\n)"));
-    return m;
-  }();
-  ASSERT_EQ(unresolved.size(), 3u) << run.output;
-  EXPECT_LT(std::stod(unresolved[1]), Pi / 2);
-  EXPECT_GT(std::stod(unresolved[2]), Pi / 2);
+        std::regex(R"(\nunresolved (\S+) (\S+) \(no pivot's sign proved near x = \S+, even at 1024 bits\)\n)")))
+        << run.output;
+    lo = m[1].str();
+    hi = m[2].str();
+  }
+  EXPECT_LT(std::stod(lo), Pi / 2);
+  EXPECT_GT(std::stod(hi), Pi / 2);
   const std::vector<Enclosure> values = criticalLines(run.output);
   ASSERT_EQ(values.size(), 1u) << run.output;
   EXPECT_TRUE(holds(values[0].lo, values[0].hi, Pi));
   EXPECT_NE(run.output.find("\n2 critical values below 3.5\n"), std::string::npos) << run.output;
-  EXPECT_EQ(linesOf(run.output).back(), "critical parameter not proved: x from " + unresolved[1].str() + " to " +
-                                            unresolved[2].str() + " is unresolved");
+  EXPECT_EQ(linesOf(run.output).back(), "critical parameter not proved: x from " + lo + " to " + hi + " is unresolved");
   run = stabscan({"--frame", "propped.frame", "--to", "3.5", "--json"});
   EXPECT_EQ(run.status, 3);
   EXPECT_NE(run.output.find("\"critical_parameter\": null, "), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("\"unresolved\": [{\"lo\": " + unresolved[1].str()), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("\"unresolved\": [{\"lo\": " + lo + ", \"hi\": " + hi), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("\"decided\": false}"), std::string::npos) << run.output;
   // Searching for the first value alone stops at the stretch.
   run = stabscan({"--frame", "propped.frame"});
