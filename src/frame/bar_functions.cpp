@@ -38,10 +38,25 @@ void bendingSeries(Ball& cosine, Ball& sinc, Ball& buckling, const Ball& t, slon
   mag_clear(size);
 }
 
+// b(u) from u, sin u and cos u: 3 (sin u - u cos u) / u^3; in tension, from
+// u, sinh u and cosh u, 3 (u cosh u - sinh u) / u^3.
+void bucklingOf(Ball& result, const Ball& u, const Ball& sine, const Ball& cosine, bool tension, slong precision) {
+  Ball cube;
+  arb_mul(result.get(), u.get(), cosine.get(), precision);
+  if (tension) {
+    arb_sub(result.get(), result.get(), sine.get(), precision);
+  } else {
+    arb_sub(result.get(), sine.get(), result.get(), precision);
+  }
+  arb_pow_ui(cube.get(), u.get(), 3, precision);
+  arb_mul_ui(result.get(), result.get(), 3, precision);
+  arb_div(result.get(), result.get(), cube.get(), precision);
+}
+
 // |t| > 1: the closed forms, trigonometric for t > 0, hyperbolic for t < 0.
 void bendingClosedForms(Ball& cosine, Ball& sinc, Ball& buckling, const Ball& t, slong precision) {
   const bool tension = t.negative();
-  Ball u, sine, cube;
+  Ball u, sine;
   if (tension) {
     arb_neg(u.get(), t.get());
     arb_sqrt(u.get(), u.get(), precision);
@@ -51,16 +66,7 @@ void bendingClosedForms(Ball& cosine, Ball& sinc, Ball& buckling, const Ball& t,
     arb_sin_cos(sine.get(), cosine.get(), u.get(), precision);
   }
   arb_div(sinc.get(), sine.get(), u.get(), precision);
-  // b: 3 (sin u - u cos u) / u^3, or 3 (u cosh u - sinh u) / u^3.
-  arb_mul(buckling.get(), u.get(), cosine.get(), precision);
-  if (tension) {
-    arb_sub(buckling.get(), buckling.get(), sine.get(), precision);
-  } else {
-    arb_sub(buckling.get(), sine.get(), buckling.get(), precision);
-  }
-  arb_pow_ui(cube.get(), u.get(), 3, precision);
-  arb_mul_ui(buckling.get(), buckling.get(), 3, precision);
-  arb_div(buckling.get(), buckling.get(), cube.get(), precision);
+  bucklingOf(buckling, u, sine, cosine, tension, precision);
 }
 
 bool withinOne(const Ball& t) {
@@ -99,13 +105,12 @@ std::optional<long> clampedCount(const Ball& t, const Ball& bOfH, slong precisio
 // and cos v = 2 cos^2 u - 1 (sinh and cosh alike in tension), so that one
 // sine and cosine serve both arguments; the series where |v| <= 1.
 void bucklingOfTwice(Ball& result, const Ball& t, const Ball& cosine, const Ball& sinc, slong precision) {
-  Ball s, u, v, sineV, cosineV, cube;
+  Ball s, u, v, sineV, cosineV;
   arb_mul_2exp_si(s.get(), t.get(), 2);
   if (withinOne(s)) {
     bendingSeries(cosineV, sineV, result, s, precision);
     return;
   }
-  const bool tension = t.negative();
   arb_abs(u.get(), t.get());
   arb_sqrt(u.get(), u.get(), precision);
   arb_mul_2exp_si(v.get(), u.get(), 1);
@@ -115,15 +120,7 @@ void bucklingOfTwice(Ball& result, const Ball& t, const Ball& cosine, const Ball
   arb_mul(cosineV.get(), cosine.get(), cosine.get(), precision);
   arb_mul_2exp_si(cosineV.get(), cosineV.get(), 1);
   arb_sub_ui(cosineV.get(), cosineV.get(), 1, precision);
-  arb_mul(result.get(), v.get(), cosineV.get(), precision);
-  if (tension) {
-    arb_sub(result.get(), result.get(), sineV.get(), precision);
-  } else {
-    arb_sub(result.get(), sineV.get(), result.get(), precision);
-  }
-  arb_pow_ui(cube.get(), v.get(), 3, precision);
-  arb_mul_ui(result.get(), result.get(), 3, precision);
-  arb_div(result.get(), result.get(), cube.get(), precision);
+  bucklingOf(result, v, sineV, cosineV, t.negative(), precision);
 }
 
 }  // namespace

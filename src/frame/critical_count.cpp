@@ -4,13 +4,16 @@
 
 namespace stabcrit::frame {
 
-CriticalCount::CriticalCount(const FrameModel& frame, const Kinematics& kinematics)
-    : frame_(frame), kinematics_(kinematics), assembly_(frame, kinematics), matrix_(assembly_.pattern().entries()) {}
+CriticalCount::CriticalCount(const FrameModel& frame, const Kinematics& kinematics, slong highestPrecision)
+    : frame_(frame), kinematics_(kinematics), assembly_(frame, kinematics), matrix_(assembly_.pattern().entries()) {
+  for (slong precision = std::min<slong>(64, highestPrecision); precision <= highestPrecision; precision *= 2)
+    precisions_.push_back(precision);
+}
 
 Count CriticalCount::at(double x) {
   Count count;
   count.x = x;
-  for (slong precision : Precisions) {
+  for (slong precision : precisions_) {
     const StiffnessAssembly::Evaluation evaluation = assembly_.evaluate(x, precision, matrix_);
     if (!evaluation.finite || !evaluation.clamped) continue;
     const Inertia inertia = factorForInertia(matrix_, assembly_.pattern(), precision);
@@ -28,11 +31,20 @@ Count CriticalCount::at(double x) {
 
 std::vector<long> CriticalCount::clampedPerBar(double x) {
   std::vector<long> counts;
-  for (slong precision : Precisions) {
+  for (slong precision : precisions_) {
     assembly_.evaluate(x, precision, matrix_, &counts);
     if (std::none_of(counts.begin(), counts.end(), [](long c) { return c < 0; })) break;
   }
   return counts;
+}
+
+std::optional<Count> countThrough(CriticalCount& count, double lo, double hi) {
+  const Count low = count.at(lo);
+  if (!low.decided) return std::nullopt;
+  if (hi == lo) return low;
+  const Count high = count.at(hi);
+  if (!high.decided || high.total != low.total) return std::nullopt;
+  return low;
 }
 
 }  // namespace stabcrit::frame

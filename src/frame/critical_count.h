@@ -4,6 +4,7 @@
 // with both ends clamped below its nu, plus the number of negative pivots of
 // an LDL^T of the stiffness matrix K(x). Each pivot's sign is proved in ball
 // arithmetic; where it is not at one precision, the next is tried.
+#include <optional>
 #include <vector>
 
 #include "certify/ball.h"
@@ -25,10 +26,11 @@ struct Count {
 
 class CriticalCount {
  public:
-  CriticalCount(const FrameModel& frame, const Kinematics& kinematics);
+  static constexpr slong HighestPrecision = 1024;
 
-  // The precisions tried, in bits.
-  static constexpr slong Precisions[] = {64, 128, 256, 512, 1024};
+  // The precisions tried, in bits: 64 and its doublings up to `highestPrecision`
+  // (that one alone when it is less than 64).
+  CriticalCount(const FrameModel& frame, const Kinematics& kinematics, slong highestPrecision = HighestPrecision);
 
   Count at(double x);
   // Each bar's own count at x (-1 where not decided), at the first precision that decides it.
@@ -37,12 +39,19 @@ class CriticalCount {
   StiffnessAssembly& assembly() { return assembly_; }
   const FrameModel& frame() const { return frame_; }
   const Kinematics& kinematics() const { return kinematics_; }
+  slong highestPrecision() const { return precisions_.back(); }
 
  private:
   const FrameModel& frame_;
   const Kinematics& kinematics_;
+  std::vector<slong> precisions_;
   StiffnessAssembly assembly_;
   EnvelopeMatrix matrix_;
 };
+
+// J at every x in [lo, hi] (lo <= hi), when it is the same throughout: the
+// counts at both ends proved and equal, so that no critical value lies in
+// between (one count where lo == hi); the count at lo, or nullopt.
+std::optional<Count> countThrough(CriticalCount& count, double lo, double hi);
 
 }  // namespace stabcrit::frame

@@ -12,8 +12,6 @@ using certify::Ball;
 
 // How far each side of a bar's clamped buckling value the count is taken.
 constexpr double PoleStep = 2e-13;
-// Bisections and regula falsi steps of one stretch, at the most.
-constexpr int MaxSteps = 400;
 
 struct Interval {
   Count a, b;
@@ -29,7 +27,8 @@ std::string shortNumber(double x) {
 
 class Search {
  public:
-  Search(CriticalCount& count, bool firstOnly) : count_(count), firstOnly_(firstOnly) {}
+  Search(CriticalCount& count, bool firstOnly, const SearchLimits& limits)
+      : count_(count), firstOnly_(firstOnly), limits_(limits) {}
 
   SearchResult run(const Interval& whole) {
     std::vector<Interval> work{whole};
@@ -90,7 +89,7 @@ class Search {
     const double middle = interval.a.x + (interval.b.x - interval.a.x) / 2;
     const std::optional<Count> count = near(middle, interval.a.x, interval.b.x);
     if (!count) {
-      giveUp(interval, "no pivot's sign proved near x = " + shortNumber(middle) + ", even at 1024 bits");
+      giveUp(interval, notProvedNear(middle));
       return {};
     }
     return {Interval{interval.a, *count}, Interval{*count, interval.b}};
@@ -126,7 +125,7 @@ class Search {
     int lastMoved = 0;  // -1: a moved last, +1: b moved last
     double lastWidth = interval.b.x - interval.a.x;
     int sinceHalved = 0;
-    for (int step = 0; step < MaxSteps && !interval.narrow(); ++step) {
+    for (int step = 0; step < limits_.steps && !interval.narrow(); ++step) {
       const double width = interval.b.x - interval.a.x;
       double x = interval.b.x - falsePosition(fa, fb) * width;
       if (++sinceHalved > 4) x = interval.a.x + width / 2;  // Illinois stalled: bisect once
@@ -134,7 +133,7 @@ class Search {
       x = std::clamp(x, interval.a.x + margin, interval.b.x - margin);
       const std::optional<Count> count = near(x, interval.a.x, interval.b.x);
       if (!count) {
-        giveUp(interval, "no pivot's sign proved near x = " + shortNumber(x) + ", even at 1024 bits");
+        giveUp(interval, notProvedNear(x));
         return {};
       }
       if (count->total == interval.a.total && count->clamped == interval.a.clamped) {
@@ -196,12 +195,18 @@ class Search {
     result_.values.push_back(std::move(value));
   }
 
+  std::string notProvedNear(double x) const {
+    return "no pivot's sign proved near x = " + shortNumber(x) + ", even at " +
+           std::to_string(count_.highestPrecision()) + " bits";
+  }
+
   void giveUp(const Interval& interval, std::string why) {
     result_.unresolved.push_back(UnresolvedStretch{interval.a.x, interval.b.x, std::move(why)});
   }
 
   CriticalCount& count_;
   bool firstOnly_;
+  SearchLimits limits_;
   SearchResult result_;
 };
 
@@ -220,8 +225,8 @@ bool SearchResult::firstProved() const {
          values.front().below == 0;
 }
 
-SearchResult findFirstCritical(CriticalCount& count) {
-  Search search(count, true);
+SearchResult findFirstCritical(CriticalCount& count, const SearchLimits& limits) {
+  Search search(count, true, limits);
   const std::optional<Count> zero = countAtZero(count, search.result());
   if (!zero) return std::move(search.result());
   // Past 2 pi the parameter bar's own first clamped value is counted.
@@ -236,14 +241,17 @@ SearchResult findFirstCritical(CriticalCount& count) {
   return search.run(Interval{*zero, *high});
 }
 
-SearchResult findCriticalValues(CriticalCount& count, double to) {
-  Search search(count, false);
+SearchResult findCriticalValues(CriticalCount& count, double toLow, double toHigh, const SearchLimits& limits) {
+  Search search(count, false, limits);
   const std::optional<Count> zero = countAtZero(count, search.result());
   if (!zero) return std::move(search.result());
-  const std::optional<Count> end = search.near(to, to, to * (1 + 1e-9));
+  // The search ends at toLow, and no critical value lies between it and `to`.
+  const std::optional<Count> end = countThrough(count, toLow, toHigh);
   if (!end) {
-    search.result().unresolved.push_back(
-        UnresolvedStretch{0, to, "the count at x = " + shortNumber(to) + " is not proved"});
+    search.result().unresolved.push_back(UnresolvedStretch{
+        0, toHigh,
+        "the count at x = " + shortNumber(toLow) +
+            (toHigh > toLow ? " to " + shortNumber(toHigh) + " is not proved the same" : " is not proved")});
     return std::move(search.result());
   }
   search.result().countAtEnd = end->total;
@@ -251,9 +259,7 @@ SearchResult findCriticalValues(CriticalCount& count, double to) {
     search.result().tooMany = true;
     return std::move(search.result());
   }
-  SearchResult result = search.run(Interval{*zero, *end});
-  result.countAtEnd = end->total;
-  return result;
+  return search.run(Interval{*zero, *end});
 }
 
 }  // namespace stabcrit::frame

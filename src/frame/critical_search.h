@@ -17,6 +17,10 @@ inline constexpr double RelativeTolerance = 1e-12;
 // More critical values than this below --to are not listed.
 inline constexpr long MaxListedValues = 1000;
 
+struct SearchLimits {
+  int steps = 400;  // regula falsi steps of one stretch, at the most; a stretch not closed in is unresolved
+};
+
 struct CriticalValue {
   double lo = 0, hi = 0;
   long multiplicity = 0;
@@ -42,8 +46,13 @@ struct SearchResult {
 
 // The smallest critical value (every frame has one at or below 2 pi, the
 // parameter bar's own first clamped value).
-SearchResult findFirstCritical(CriticalCount& count);
-// Every critical value below `to`.
-SearchResult findCriticalValues(CriticalCount& count, double to);
+SearchResult findFirstCritical(CriticalCount& count, const SearchLimits& limits = {});
+// Every critical value below `to`, a number between the doubles toLow <= to
+// <= toHigh: J is proved the same at both, so that it holds for `to` too.
+SearchResult findCriticalValues(CriticalCount& count, double toLow, double toHigh, const SearchLimits& limits = {});
+// `to` a double.
+inline SearchResult findCriticalValues(CriticalCount& count, double to, const SearchLimits& limits = {}) {
+  return findCriticalValues(count, to, to, limits);
+}
 
 }  // namespace stabcrit::frame

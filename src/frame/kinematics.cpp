@@ -5,15 +5,6 @@
 namespace stabcrit::frame {
 namespace {
 
-void addScaled(SparseVector& target, const ExactRational& factor, const SparseVector& source) {
-  if (factor.isZero()) return;
-  for (const auto& [column, value] : source) {
-    ExactRational& entry = target[column];
-    entry += factor * value;
-    if (entry.isZero()) target.erase(column);
-  }
-}
-
 // The translations of the joints: each free direction a column, the
 // inextensible bars' length conditions the rows; the null space's basis is
 // the set of independent translations.
@@ -59,8 +50,8 @@ class TranslationBasis {
       const ExactRational sign(end == 0 ? -1 : 1);
       const std::size_t joint = static_cast<std::size_t>(bar.ends[end]);
       const int cu = column_[joint * 2], cv = column_[joint * 2 + 1];
-      if (cu >= 0 && !dx.isZero()) addScaled(row, sign * dx, SparseVector{{cu, ExactRational(1)}});
-      if (cv >= 0 && !dy.isZero()) addScaled(row, sign * dy, SparseVector{{cv, ExactRational(1)}});
+      if (cu >= 0 && !dx.isZero()) addMultiple(row, sign * dx, SparseVector{{cu, ExactRational(1)}});
+      if (cv >= 0 && !dy.isZero()) addMultiple(row, sign * dy, SparseVector{{cv, ExactRational(1)}});
     }
     return row;
   }
@@ -105,11 +96,11 @@ void addChords(const FrameModel& frame, Kinematics& kinematics) {
     for (int end = 0; end < 2; ++end) {
       const std::size_t joint = static_cast<std::size_t>(bar.ends[end]);
       const ExactRational sign(end == 0 ? 1 : -1);
-      addScaled(freedoms.chord, -(sign * dy), kinematics.u[joint]);
-      addScaled(freedoms.chord, sign * dx, kinematics.v[joint]);
+      addMultiple(freedoms.chord, -(sign * dy), kinematics.u[joint]);
+      addMultiple(freedoms.chord, sign * dx, kinematics.v[joint]);
       if (bar.axialStiffness) {
-        addScaled(freedoms.elongation, -(sign * dx), kinematics.u[joint]);
-        addScaled(freedoms.elongation, -(sign * dy), kinematics.v[joint]);
+        addMultiple(freedoms.elongation, -(sign * dx), kinematics.u[joint]);
+        addMultiple(freedoms.elongation, -(sign * dy), kinematics.v[joint]);
       }
     }
   }
@@ -138,9 +129,9 @@ std::optional<FrameProblem> mechanism(const FrameModel& frame, const Kinematics&
     const ExactRational inverseSquare = ExactRational(1) / squaredLength(frame, frame.bars[b]);
     for (int end = 0; end < 2; ++end) {
       SparseVector row;
-      addScaled(row, inverseSquare, freedoms.chord);
+      addMultiple(row, inverseSquare, freedoms.chord);
       if (freedoms.rotation[end] >= 0)
-        addScaled(row, ExactRational(1), SparseVector{{freedoms.rotation[end], ExactRational(1)}});
+        addMultiple(row, ExactRational(1), SparseVector{{freedoms.rotation[end], ExactRational(1)}});
       elimination.add(row);
     }
     if (frame.bars[b].axialStiffness) elimination.add(freedoms.elongation);

@@ -3,18 +3,15 @@
 #include <algorithm>
 
 namespace stabcrit::frame {
-namespace {
 
-// target += factor * source, dropping what cancels.
 void addMultiple(SparseVector& target, const ExactRational& factor, const SparseVector& source) {
+  if (factor.isZero()) return;
   for (const auto& [column, value] : source) {
     ExactRational& entry = target[column];
     entry += factor * value;
     if (entry.isZero()) target.erase(column);
   }
 }
-
-}  // namespace
 
 SparseElimination::SparseElimination(int columns)
     : pivotRow_(static_cast<std::size_t>(columns), -1), rowsWith_(static_cast<std::size_t>(columns)) {}

@@ -14,6 +14,9 @@ namespace stabcrit::frame {
 
 using SparseVector = std::map<int, ExactRational>;  // column -> value, no zeros kept
 
+// target += factor * source, dropping what cancels.
+void addMultiple(SparseVector& target, const ExactRational& factor, const SparseVector& source);
+
 class SparseElimination {
  public:
   explicit SparseElimination(int columns);

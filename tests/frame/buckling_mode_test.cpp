@@ -43,10 +43,9 @@ TEST(BucklingMode, ThePortalSwaysWithBothJointsTurningAlike) {
   // B and C move by 1 along x and turn by 6 phi4 / (4 phi2 + 6) times the
   // columns' chord rotation 1/4 (joint B's equation, the beam turning
   // antisymmetrically): 0.146571... at x = 2.71645974768613.
-  const double x = 2.71645974768613, h = x / 2;
+  const double x = 2.71645974768613;
   const double d = 2 - 2 * std::cos(x) - x * std::sin(x);
   const double phi2 = x * (std::sin(x) - x * std::cos(x)) / d / 4, phi4 = x * x * (1 - std::cos(x)) / d / 6;
-  (void)h;
   const double turn = 0.25 * 6 * phi4 / (4 * phi2 + 6);
   for (int joint : {1, 2}) {
     EXPECT_DOUBLE_EQ(mode.joints[static_cast<std::size_t>(joint)].u, 1);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,51 @@ TEST(Kinematics, AnInclinedBarKeepsItsLengthExactly) {
   ASSERT_EQ(u.size(), 1u);
   ASSERT_EQ(v.size(), 1u);
   EXPECT_TRUE((ExactRational(3) * u.at(1) + ExactRational(4) * v.at(1)).isZero());
+}
+
+// Every translation of the basis keeps every inextensible bar's length,
+// exactly, and there are as many as the free directions less the bars'
+// independent conditions: in a frame of inclined bars whose later
+// conditions reduce the earlier ones' (BC's and CD's hold B's and C's
+// directions that AB's and the tie DE's then fix), and in one with a bar of EA.
+TEST(Kinematics, EveryTranslationOfTheBasisKeepsEveryInextensibleBarsLength) {
+  const struct {
+    const char* text;
+    std::size_t translations;
+  } cases[] = {
+      {"node A 0 0 fixed\nnode B 1 2\nnode C 3 1\nnode D 4 3\nnode E 6 2 pinned\n"
+       "bar BC B C EI=1\nbar CD C D EI=1\nbar AB A B EI=1 N=1\nbar DE D E EI=1\n",
+       2},
+      {"node A 0 0 fixed\nnode B 1 2\nnode C 3 1\nnode D 4 3\n"
+       "bar BC B C EI=1\nbar CD C D EI=1 EA=5\nbar AB A B EI=1 N=1\nbar BD B D EI=1\n",
+       3},
+  };
+  for (const auto& c : cases) {
+    const auto frame = readFrameText(c.text);
+    ASSERT_TRUE(frame);
+    const Kinematics& kinematics = frame->kinematics;
+    const auto translations =
+        std::count_if(kinematics.unknowns.begin(), kinematics.unknowns.end(),
+                      [](const Unknown& unknown) { return unknown.kind == UnknownKind::Translation; });
+    EXPECT_EQ(static_cast<std::size_t>(translations), c.translations) << c.text;
+    auto component = [](const SparseVector& motion, int unknown) {
+      const auto found = motion.find(unknown);
+      return found == motion.end() ? ExactRational(0) : found->second;
+    };
+    for (const Bar& bar : frame->model.bars) {
+      if (bar.axialStiffness) continue;
+      const ExactRational dx = projectionX(frame->model, bar), dy = projectionY(frame->model, bar);
+      const auto first = static_cast<std::size_t>(bar.ends[0]), second = static_cast<std::size_t>(bar.ends[1]);
+      for (int unknown = 0; unknown < static_cast<int>(kinematics.unknowns.size()); ++unknown) {
+        const ExactRational lengthening =
+            dx * (component(kinematics.u[second], unknown) - component(kinematics.u[first], unknown)) +
+            dy * (component(kinematics.v[second], unknown) - component(kinematics.v[first], unknown));
+        EXPECT_TRUE(lengthening.isZero()) << bar.name << " lengthens by " << lengthening.text() << " under "
+                                          << unknownName(frame->model, kinematics.unknowns[unknown]) << "\n"
+                                          << c.text;
+      }
+    }
+  }
 }
 
 struct Mechanism {

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <boost/math/constants/constants.hpp>
+#include <boost/multiprecision/cpp_dec_float.hpp>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -105,6 +107,24 @@ TEST_F(StabscanFrame, ThePortalGivesItsSwayRootWithItsModeInText) {
   EXPECT_EQ(run.errors, "");
 }
 
+// Names from the file as the listing shows them: a control character (here
+// U+009B, a terminal's CSI) escaped, and the joint table's column as wide as
+// the widest name in characters, not in bytes.
+TEST_F(StabscanFrame, NamesAreShownEscapedAndTheJointTableAlignedByCharacters) {
+  put("names.frame",
+      "node Опора 0 0 fixed\nnode B 0 4\nnode Узел\u009b 8 4\nnode D 8 0 fixed\n"
+      "bar AB Опора B EI=1 N=1\nbar BC B Узел\u009b EI=2\nbar CD Узел\u009b D EI=1 N=1\n");
+  const ProgramResult run = stabscan({"--frame", "names.frame"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::vector<std::string> lines = linesOf(run.output);
+  ASSERT_EQ(lines.size(), 11u) << run.output;
+  EXPECT_EQ(lines[0], "frame names.frame: 4 joints, 3 bars, 3 unknowns: r B, r Узел\\u009b, u B");
+  EXPECT_EQ(lines[5], "    joint                 u            v            r");
+  EXPECT_EQ(lines[6], "    Опора                 0            0            0");
+  EXPECT_EQ(lines[7], "    B                     1            0    -0.146571");
+  EXPECT_EQ(lines[8], "    Узел\\u009b            1            0    -0.146571");
+}
+
 TEST_F(StabscanFrame, AColumnClampedAtBothEndsBucklesOnItsOwnWithNoUnknownsLeft) {
   put("clamped.frame", ClampedColumn);
   const ProgramResult run = stabscan({"--frame", "clamped.frame", "--json"});
@@ -151,6 +171,118 @@ TEST_F(StabscanFrame, SeveralFramesGiveOneJsonLineEachAndABadOneItsError) {
   EXPECT_EQ(lines[2].rfind("{\"file\": \"tied.frame\"", 0), 0u);
   EXPECT_NEAR(jsonNumber(lines[2], "lo"), 5.609422636365, 1e-11) << "the tie in tension stiffens the column's top";
   EXPECT_EQ(run.errors, "stabscan: bad.frame:3:15: EI must be positive\n");
+}
+
+// Every enclosure printed, read back as the exact decimal it writes, holds
+// its value: x, P*L^2/EI = x^2/N and P = x^2 EI/(N L^2) of the parameter
+// bar, against the closed forms in 50 digits. (The shortest text of an end
+// may lie half a unit in the last place inside it: the three-bar column's
+// 3 pi/4 is 3e-17 above its lower end, below that end's shortest text, and
+// the fixed-pinned column's value above its upper end's.)
+TEST_F(StabscanFrame, EachEnclosureReadAsTheDecimalItWritesHoldsItsValue) {
+  using Decimal = boost::multiprecision::cpp_dec_float_50;
+  const Decimal pi = boost::math::constants::pi<Decimal>();
+  // The k-th positive root of tan z = z, by Newton's method.
+  const auto tanRoot = [&](int k) {
+    Decimal z = (k + Decimal(1) / 2) * pi - 1 / ((k + Decimal(1) / 2) * pi);
+    for (int step = 0; step < 40; ++step) z -= (sin(z) - z * cos(z)) / (z * sin(z));
+    return z;
+  };
+  const struct {
+    const char* frame;
+    std::string to;
+    std::vector<Decimal> values;
+    Decimal factor, load;  // P*L^2/EI and P over x^2
+  } cases[] = {
+      {"node A 0 0 pinned\nnode B 0 1\nnode C 0 2.5\nnode D 0 4 hold=x\n"
+       "bar AB A B EI=1 N=1\nbar BC B C EI=1 N=1\nbar CD C D EI=1 N=1\n",
+       "2.5",
+       {pi / 4, pi / 2, 3 * pi / 4},
+       1,
+       1},
+      {"node A 0 0 fixed\nnode B 0 2\nbar AB A B EI=3 N=2\n",
+       "8",
+       {pi / 2, 3 * pi / 2, 5 * pi / 2},
+       Decimal(1) / 2,
+       Decimal(3) / 8},
+      {"node A 0 0 fixed\nnode B 0 1 hold=x\nbar AB A B EI=1 N=1\n", "5", {tanRoot(1)}, 1, 1},
+  };
+  for (const auto& c : cases) {
+    put("case.frame", c.frame);
+    const ProgramResult run = stabscan({"--frame", "case.frame", "--to", c.to});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::vector<std::string> lines = linesOf(run.output);
+    std::size_t k = 0;
+    const std::regex critical(R"(^critical (\S+) (\S+) multiplicity 1$)");
+    const std::regex loads(R"(^  P\*L\^2/EI (\S+) (\S+), P (\S+) (\S+)$)");
+    for (std::size_t n = 0; n + 1 < lines.size(); ++n) {
+      std::smatch x, p;
+      if (!std::regex_match(lines[n], x, critical)) continue;
+      ASSERT_LT(k, c.values.size()) << run.output;
+      ASSERT_TRUE(std::regex_match(lines[n + 1], p, loads)) << lines[n + 1];
+      const Decimal& value = c.values[k++];
+      const auto holds = [&](const std::smatch& m, int lo, const Decimal& what) {
+        EXPECT_LT(Decimal(m[lo].str()), what) << lines[n] << "\n" << lines[n + 1];
+        EXPECT_GT(Decimal(m[lo + 1].str()), what) << lines[n] << "\n" << lines[n + 1];
+      };
+      holds(x, 1, value);
+      holds(p, 1, value * value * c.factor);
+      holds(p, 3, value * value * c.load);
+    }
+    EXPECT_EQ(k, c.values.size()) << run.output;
+    const ProgramResult json = stabscan({"--frame", "case.frame", "--to", c.to, "--json"});
+    const std::regex enclosure(R"(\{"lo": (\S+), "hi": (\S+), "multiplicity": 1)");
+    k = 0;
+    for (auto m = std::sregex_iterator(json.output.begin(), json.output.end(), enclosure); m != std::sregex_iterator();
+         ++m, ++k) {
+      ASSERT_LT(k, c.values.size()) << json.output;
+      EXPECT_LT(Decimal((*m)[1].str()), c.values[k]) << json.output;
+      EXPECT_GT(Decimal((*m)[2].str()), c.values[k]) << json.output;
+    }
+    EXPECT_EQ(k, c.values.size()) << json.output;
+  }
+}
+
+// A weak cantilever AB propped by a strut BC of 1e151 times its EI and 1e-50
+// of its length, hinged at both ends: the strut's stiffness against sway
+// cancels exactly, and at 1024 bits the rounding of what cancels still
+// hides the cantilever's own near its value pi/2, so that no pivot's sign is
+// proved there. The cantilever DE beside, of value pi, is proved, yet it is
+// not the critical parameter; the status is 3.
+TEST_F(StabscanFrame, AStretchNoPivotsSignIsProvedInIsUnresolvedWithStatusThree) {
+  put("propped.frame",
+      "node A 0 -1 fixed\nnode B 0 0\nnode C 0 1e-50 hold=x\nnode D 5 0 fixed\nnode E 5 1\n"
+      "bar AB A B EI=1e-51 N=1\nbar BC B C EI=1e100 hinge=both\nbar DE D E EI=1e-51 N=1/4\n");
+  ProgramResult run = stabscan({"--frame", "propped.frame", "--to", "3.5"});
+  EXPECT_EQ(run.status, 3) << run.errors;
+  // The stretch's ends, as text.
+  std::string lo, hi;
+  {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(
+        run.output, m,
+        std::regex(R"(\nunresolved (\S+) (\S+) \(no pivot's sign proved near x = \S+, even at 1024 bits\)\n)")))
+        << run.output;
+    lo = m[1].str();
+    hi = m[2].str();
+  }
+  EXPECT_LT(std::stod(lo), Pi / 2);
+  EXPECT_GT(std::stod(hi), Pi / 2);
+  const std::vector<Enclosure> values = criticalLines(run.output);
+  ASSERT_EQ(values.size(), 1u) << run.output;
+  EXPECT_TRUE(holds(values[0].lo, values[0].hi, Pi));
+  EXPECT_NE(run.output.find("\n2 critical values below 3.5\n"), std::string::npos) << run.output;
+  EXPECT_EQ(linesOf(run.output).back(), "critical parameter not proved: x from " + lo + " to " + hi + " is unresolved");
+  run = stabscan({"--frame", "propped.frame", "--to", "3.5", "--json"});
+  EXPECT_EQ(run.status, 3);
+  EXPECT_NE(run.output.find("\"critical_parameter\": null, "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("\"unresolved\": [{\"lo\": " + lo + ", \"hi\": " + hi), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("\"decided\": false}"), std::string::npos) << run.output;
+  // Searching for the first value alone stops at the stretch.
+  run = stabscan({"--frame", "propped.frame"});
+  EXPECT_EQ(run.status, 3);
+  EXPECT_TRUE(criticalLines(run.output).empty()) << run.output;
+  EXPECT_EQ(linesOf(run.output).back().rfind("critical parameter not proved: x from ", 0), 0u) << run.output;
 }
 
 struct BadFile {

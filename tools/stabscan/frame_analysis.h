@@ -39,6 +39,13 @@ void analyseFrame(FrameAnalysis& analysis, const ScanOptions& options);
 // stabscan --frame: every file in turn; the exit status.
 int scanFrames(const ScanOptions& options);
 
+// The ends of a proved enclosure of x, or of a load, as text: the shortest
+// text of the double one unit beyond each end, so that the decimal read back
+// still holds what was proved (the shortest text of the end itself may lie
+// half a unit inside it); 0, which neither goes below, as it is.
+std::string lowerEnd(double lo);
+std::string upperEnd(double hi);
+
 // The outputs (frame_report.cpp, frame_png.cpp, frame_function_file.cpp).
 void writeFrameText(std::ostream& out, const FrameAnalysis& analysis);
 // One line.

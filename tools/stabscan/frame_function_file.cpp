@@ -2,14 +2,13 @@
 // file for stabcrit (the determinant on its first line, CP866, CR LF) and
 // its stability matrix as a --matrix-file. Both are written as the other
 // outputs are, a regular file replaced whole once complete.
-#include <iostream>
-
 #include "code_page/code_page.h"
 #include "frame/stability_equation.h"
 #include "frame_analysis.h"
 #include "matrix_text.h"
 #include "output_file.h"
 #include "report.h"
+#include "shown_text.h"
 
 namespace stabcrit::stabscan {
 namespace {
@@ -53,7 +52,7 @@ bool writeFrameFunctionFile(const std::string& path, const FrameAnalysis& analys
   std::string note = "det K of " + analysis.fileName + " in " + unknownList(*matrix);
   if (!analysis.search.values.empty()) {
     const frame::CriticalValue& first = analysis.search.values.front();
-    note += "; critical x " + shortestText(first.lo) + " to " + shortestText(first.hi);
+    note += "; critical x " + lowerEnd(first.lo) + " to " + upperEnd(first.hi);
   }
   return writeWholeOutput(path, platform::utf8ToCp866(*determinant) + "\r\n" + platform::utf8ToCp866(note) + "\r\n",
                           problem);
@@ -69,8 +68,7 @@ bool writeFrameMatrixFile(const std::string& path, const FrameAnalysis& analysis
     return false;
   }
   if (const auto blind = frame::determinantBlindSpot(analysis.model, analysis.search))
-    std::cerr << "stabscan: note: --write-matrix: " << *blind
-              << "; a scan of the matrix's determinant will not show it\n";
+    complain("note: --write-matrix: " + *blind + "; a scan of the matrix's determinant will not show it");
   std::string text;
   for (const auto& row : matrix->entries) {
     for (std::size_t c = 0; c < row.size(); ++c) text += (c ? ", " : "") + row[c];

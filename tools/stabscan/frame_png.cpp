@@ -117,7 +117,7 @@ std::string captionValue(const FrameAnalysis& analysis) {
   const frame::SearchResult& search = analysis.search;
   if (!search.firstProved()) return "critical parameter not proved";
   const frame::CriticalValue& value = search.values.front();
-  return "critical x in [" + shortestText(value.lo) + ", " + shortestText(value.hi) + "], multiplicity " +
+  return "critical x in [" + lowerEnd(value.lo) + ", " + upperEnd(value.hi) + "], multiplicity " +
          std::to_string(value.multiplicity);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "certify/claim_text.h"
 #include "frame_analysis.h"
 #include "report.h"
 #include "shown_text.h"
@@ -49,7 +50,8 @@ std::string modeNumber(double value) {
 
 std::string barList(const FrameAnalysis& analysis, const std::vector<int>& bars) {
   std::string list;
-  for (int bar : bars) list += (list.empty() ? "" : ", ") + analysis.model.bars[static_cast<std::size_t>(bar)].name;
+  for (int bar : bars)
+    list += (list.empty() ? "" : ", ") + shownText(analysis.model.bars[static_cast<std::size_t>(bar)].name);
   return list;
 }
 
@@ -61,7 +63,7 @@ std::string unknownsText(const FrameAnalysis& analysis) {
   if (unknowns.size() <= 12) {
     text += ":";
     for (std::size_t k = 0; k < unknowns.size(); ++k)
-      text += (k ? ", " : " ") + frame::unknownName(analysis.model, unknowns[k]);
+      text += (k ? ", " : " ") + shownText(frame::unknownName(analysis.model, unknowns[k]));
     return text;
   }
   const auto translations = std::count_if(unknowns.begin(), unknowns.end(), [](const frame::Unknown& u) {
@@ -71,16 +73,18 @@ std::string unknownsText(const FrameAnalysis& analysis) {
          std::to_string(translations) + " translations)";
 }
 
+// The joints' names shown, in a column as wide as the widest in characters.
 void writeJointTable(std::ostream& out, const FrameAnalysis& analysis, const BucklingMode& mode) {
+  auto columns = [](const std::string& name) { return shownWidth(name, name.size()); };
   std::size_t width = 5;
-  for (const frame::Joint& joint : analysis.model.joints) width = std::max(width, joint.name.size());
+  for (const frame::Joint& joint : analysis.model.joints) width = std::max(width, columns(joint.name));
   auto cell = [](const std::string& text) { return std::string(text.size() < 13 ? 13 - text.size() : 1, ' ') + text; };
   out << "    joint" << std::string(width - 5, ' ') << cell("u") << cell("v") << cell("r") << "\n";
   for (std::size_t j = 0; j < mode.joints.size(); ++j) {
     const frame::JointDisplacement& joint = mode.joints[j];
     const std::string& name = analysis.model.joints[j].name;
-    out << "    " << name << std::string(width > name.size() ? width - name.size() : 0, ' ')
-        << cell(modeNumber(joint.u)) << cell(modeNumber(joint.v)) << cell(joint.r ? modeNumber(*joint.r) : "-") << "\n";
+    out << "    " << shownText(name) << std::string(width - columns(name), ' ') << cell(modeNumber(joint.u))
+        << cell(modeNumber(joint.v)) << cell(joint.r ? modeNumber(*joint.r) : "-") << "\n";
   }
 }
 
@@ -109,18 +113,19 @@ void writeModeText(std::ostream& out, const FrameAnalysis& analysis, const frame
 
 void writeValueText(std::ostream& out, const FrameAnalysis& analysis, std::size_t index) {
   const CriticalValue& value = analysis.search.values[index];
-  out << "critical " << number(value.lo) << " " << number(value.hi) << " multiplicity " << value.multiplicity << "\n";
+  out << "critical " << lowerEnd(value.lo) << " " << upperEnd(value.hi) << " multiplicity " << value.multiplicity
+      << "\n";
   const auto [factorLow, factorHigh] = loadFactor(analysis, value);
   const auto [loadLow, loadHigh] = load(analysis, value);
-  out << "  P*L^2/EI " << number(factorLow) << " " << number(factorHigh) << ", P " << number(loadLow) << " "
-      << number(loadHigh) << "\n";
+  out << "  P*L^2/EI " << lowerEnd(factorLow) << " " << upperEnd(factorHigh) << ", P " << lowerEnd(loadLow) << " "
+      << upperEnd(loadHigh) << "\n";
   if (index < analysis.modes.size()) writeModeText(out, analysis, analysis.modes[index]);
 }
 
 std::string whyFirstNotProved(const FrameAnalysis& analysis) {
   const frame::SearchResult& search = analysis.search;
   if (!search.unresolved.empty())
-    return "x from " + number(search.unresolved.front().lo) + " to " + number(search.unresolved.front().hi) +
+    return "x from " + lowerEnd(search.unresolved.front().lo) + " to " + upperEnd(search.unresolved.front().hi) +
            " is unresolved";
   if (search.values.empty()) return "no critical value below " + number(analysis.to.value_or(0));
   return "not every critical value below it is proved";
@@ -128,7 +133,7 @@ std::string whyFirstNotProved(const FrameAnalysis& analysis) {
 
 // --- JSON -------------------------------------------------------------------
 
-std::string interval(double lo, double hi) { return "{\"lo\": " + number(lo) + ", \"hi\": " + number(hi) + "}"; }
+std::string interval(double lo, double hi) { return "{\"lo\": " + lowerEnd(lo) + ", \"hi\": " + upperEnd(hi) + "}"; }
 
 std::string modeJson(const FrameAnalysis& analysis, const BucklingMode& mode) {
   std::string joints;
@@ -148,7 +153,7 @@ std::string valueJson(const FrameAnalysis& analysis, std::size_t index) {
   const CriticalValue& value = analysis.search.values[index];
   const auto [factorLow, factorHigh] = loadFactor(analysis, value);
   const auto [loadLow, loadHigh] = load(analysis, value);
-  std::string object = "{\"lo\": " + number(value.lo) + ", \"hi\": " + number(value.hi) +
+  std::string object = "{\"lo\": " + lowerEnd(value.lo) + ", \"hi\": " + upperEnd(value.hi) +
                        ", \"multiplicity\": " + std::to_string(value.multiplicity) +
                        ", \"PL2_over_EI\": " + interval(factorLow, factorHigh) +
                        ", \"P\": " + interval(loadLow, loadHigh);
@@ -169,11 +174,14 @@ std::string valueJson(const FrameAnalysis& analysis, std::size_t index) {
 }
 
 std::string unresolvedJson(const frame::UnresolvedStretch& stretch) {
-  return "{\"lo\": " + number(stretch.lo) + ", \"hi\": " + number(stretch.hi) +
+  return "{\"lo\": " + lowerEnd(stretch.lo) + ", \"hi\": " + upperEnd(stretch.hi) +
          ", \"why\": " + jsonQuoted(stretch.why) + "}";
 }
 
 }  // namespace
+
+std::string lowerEnd(double lo) { return lo == 0 ? number(lo) : certify::lowerEndText(lo); }
+std::string upperEnd(double hi) { return hi == 0 ? number(hi) : certify::upperEndText(hi); }
 
 void writeFrameText(std::ostream& out, const FrameAnalysis& analysis) {
   const frame::FrameModel& model = analysis.model;
@@ -185,14 +193,14 @@ void writeFrameText(std::ostream& out, const FrameAnalysis& analysis) {
   frame::ExactRational length;
   const std::string lengthText =
       values.squaredLength.isSquare(length) ? "L = " + length.shortText() : "L^2 = " + values.squaredLength.shortText();
-  out << "x = nu of bar " << reference.name << " = L*sqrt(N*P/EI), " << lengthText
+  out << "x = nu of bar " << shownText(reference.name) << " = L*sqrt(N*P/EI), " << lengthText
       << ", EI = " << values.bendingStiffness.shortText() << ", N = " << values.axialForce.shortText() << "\n";
   const frame::SearchResult& search = analysis.search;
   std::size_t next = 0;
   for (const frame::UnresolvedStretch& stretch : search.unresolved) {
     for (; next < search.values.size() && search.values[next].hi <= stretch.lo; ++next)
       writeValueText(out, analysis, next);
-    out << "unresolved " << number(stretch.lo) << " " << number(stretch.hi) << " (" << stretch.why << ")\n";
+    out << "unresolved " << lowerEnd(stretch.lo) << " " << upperEnd(stretch.hi) << " (" << stretch.why << ")\n";
   }
   for (; next < search.values.size(); ++next) writeValueText(out, analysis, next);
   if (analysis.to) out << search.countAtEnd << " critical values below " << number(*analysis.to) << "\n";
@@ -205,7 +213,8 @@ void writeFrameText(std::ostream& out, const FrameAnalysis& analysis) {
     }
   }
   if (search.firstProved()) {
-    out << "critical parameter " << number(search.values.front().lo) << " " << number(search.values.front().hi) << "\n";
+    out << "critical parameter " << lowerEnd(search.values.front().lo) << " " << upperEnd(search.values.front().hi)
+        << "\n";
   } else {
     out << "critical parameter not proved: " << whyFirstNotProved(analysis) << "\n";
   }

@@ -1,34 +1,30 @@
 // stabscan --frame: each frame file read, searched and reported in turn, with
 // the picture, the function file and the matrix file of a single frame.
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <limits>
 
+#include "certify/certified_scan.h"
+#include "exit_status.h"
 #include "frame_analysis.h"
 #include "shown_text.h"
 
 namespace stabcrit::stabscan {
 namespace {
 
-constexpr int ExitSuccess = 0;
-constexpr int ExitOutputFailed = 1;
-constexpr int ExitWrongInput = 2;
-constexpr int ExitUnresolved = 3;
-
-// As every message of stabscan: what came from outside shows its control characters escaped.
-void complain(const std::string& message) { std::cerr << "stabscan: " << shownText(message) << "\n"; }
-
 double numberOf(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
-// J at x, or just beside it when x itself cannot be decided (x on a bar's
-// clamped value); nullopt when the two sides differ or are not proved either.
-std::optional<frame::Count> countAt(frame::CriticalCount& count, double x) {
-  frame::Count at = count.at(x);
-  if (at.decided) return at;
-  const frame::Count below = count.at(x * (1 - 4e-16)), above = count.at(x * (1 + 4e-16));
-  if (below.decided && above.decided && below.total == above.total) return below;
-  return std::nullopt;
+// The doubles one unit beyond the two around the number a text writes: J the
+// same at both holds for that number and for the shortest text of the double
+// nearest it, which the reports print; and neither is ever on a bar's clamped
+// value, where the count cannot be taken.
+std::pair<double, double> claimBounds(const std::string& text) {
+  const double x = numberOf(text);
+  const auto [lo, hi] = certify::decimalBounds(text).value_or(std::pair{x, x});
+  return {std::nextafter(lo, 0.0), std::nextafter(hi, std::numeric_limits<double>::infinity())};
 }
 
 // The files a single frame asks for; false when one fails.
@@ -61,7 +57,8 @@ void analyseFrame(FrameAnalysis& analysis, const ScanOptions& options) {
   frame::CriticalCount count(analysis.model, analysis.kinematics);
   if (options.toGiven) {
     analysis.to = numberOf(options.toText);
-    analysis.search = frame::findCriticalValues(count, *analysis.to);
+    const auto [lo, hi] = claimBounds(options.toText);
+    analysis.search = frame::findCriticalValues(count, lo, hi);
   } else {
     analysis.search = frame::findFirstCritical(count);
   }
@@ -71,7 +68,8 @@ void analyseFrame(FrameAnalysis& analysis, const ScanOptions& options) {
   }
   if (options.countText) {
     analysis.countAt = numberOf(*options.countText);
-    analysis.count = countAt(count, *analysis.countAt);
+    const auto [lo, hi] = claimBounds(*options.countText);
+    analysis.count = frame::countThrough(count, lo, hi);
   }
 }
 

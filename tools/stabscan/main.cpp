@@ -13,6 +13,7 @@
 #include "about/program_information.h"
 #include "certification.h"
 #include "certify/certified_scan.h"
+#include "exit_status.h"
 #include "frame_analysis.h"
 #include "function_source.h"
 #include "help_text.h"
@@ -28,14 +29,12 @@ namespace {
 
 namespace scan = stabcrit::stabscan;
 
-constexpr int ExitSuccess = 0;
-constexpr int ExitOutputFailed = 1;
-constexpr int ExitWrongInput = 2;
-constexpr int ExitUnresolved = 3;  // --certify: a block is left unresolved
+using scan::ExitOutputFailed;
+using scan::ExitSuccess;
+using scan::ExitUnresolved;
+using scan::ExitWrongInput;
 
-// Every message may hold text from outside (a file's line, a name): its
-// control characters go out escaped.
-void complain(const std::string& message) { std::cerr << "stabscan: " << scan::shownText(message) << "\n"; }
+using scan::complain;
 
 // Writes to standard output and says whether it reached it: a full disk,
 // /dev/full or a closed descriptor fails the run rather than passing for

@@ -1,6 +1,7 @@
 #include "shown_text.h"
 
 #include <cstdio>
+#include <iostream>
 
 #include "code_page/code_page.h"
 
@@ -38,6 +39,8 @@ std::string shownText(std::string_view utf8) {
   for (std::size_t pos = 0; pos < utf8.size();) shown += nextShown(utf8, pos);
   return shown;
 }
+
+void complain(const std::string& message) { std::cerr << "stabscan: " << shownText(message) << "\n"; }
 
 std::size_t shownWidth(std::string_view utf8, std::size_t characters) {
   std::size_t width = 0;

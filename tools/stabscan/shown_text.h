@@ -25,6 +25,10 @@ OutsideCharacter nextOutsideCharacter(std::string_view text, std::size_t& pos);
 
 std::string shownText(std::string_view utf8);
 
+// A message on stderr, "stabscan: " and the message shown so: every message
+// may hold text from outside (a file's line, a name).
+void complain(const std::string& message);
+
 // How many columns the shown form of the first `characters` characters of
 // `utf8` takes: where a caret under the next character goes.
 std::size_t shownWidth(std::string_view utf8, std::size_t characters);
